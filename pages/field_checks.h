@@ -1,0 +1,24 @@
+// pages/field_checks.h
+//
+// What each field of an article page can hold. A value that fails its check
+// is no value: wrong is worse than empty.
+// Example: IsOriginalId("gh_fe02be2b2ff0") && !IsOriginalId("window.user_name")
+#pragma once
+
+#include <string_view>
+
+namespace gavrel {
+
+// "gh_" followed by 1 to 40 letters, digits, "_" or "-".
+[[nodiscard]] bool IsOriginalId(std::string_view value);
+// A WeChat number: 1 to 40 letters, digits, "_" or "-".
+[[nodiscard]] bool IsWechatNumber(std::string_view value);
+// 1 to 20 decimal digits.
+[[nodiscard]] bool IsDigits(std::string_view value);
+// 8 to 64 hex digits.
+[[nodiscard]] bool IsSn(std::string_view value);
+// The base64 of a positive decimal number without leading zero, which
+// re-encodes to itself: "MzIyNjMxOTY0NA==" (3226319644).
+[[nodiscard]] bool IsBiz(std::string_view value);
+
+}  // namespace gavrel

@@ -1,0 +1,221 @@
+// pages/script_values.cpp
+#include "pages/script_values.h"
+
+#include <algorithm>
+
+#include "pages/value_decoding.h"
+#include "text/primitives.h"
+
+namespace gavrel::pages {
+namespace {
+
+bool IsIdentChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$';
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::size_t SkipBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return i;
+}
+
+bool StartsAt(std::string_view text, std::size_t i, std::string_view word) {
+  return text.substr(i).starts_with(word);
+}
+
+std::size_t IdentEnd(std::string_view text, std::size_t i) {
+  while (i < text.size() && IsIdentChar(text[i])) ++i;
+  return i;
+}
+
+bool IsWanted(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// One slot of a value expression. nullopt: not a slot we can read.
+std::optional<Text> ReadSlot(std::string_view text, std::size_t at, std::size_t& end) {
+  std::size_t i = SkipBlanks(text, at);
+  if (i >= text.size()) return std::nullopt;
+  enum class Wrap { kNone, kHtml, kJs } wrap = Wrap::kNone;
+  std::optional<Text> value;
+  if (StartsAt(text, i, "htmlDecode") || StartsAt(text, i, "JsDecode")) {
+    wrap = text[i] == 'h' ? Wrap::kHtml : Wrap::kJs;
+    i = SkipBlanks(text, IdentEnd(text, i));
+    if (i >= text.size() || text[i] != '(') return std::nullopt;
+    i = SkipBlanks(text, i + 1);
+    value = ReadStringLiteral(text, i, i);
+    if (!value) return std::nullopt;
+    i = SkipBlanks(text, i);
+    if (i >= text.size() || text[i] != ')') return std::nullopt;
+    ++i;
+  } else if (text[i] == '"' || text[i] == '\'') {
+    value = ReadStringLiteral(text, i, i);
+    if (!value) return std::nullopt;
+    if (StartsAt(text, i, ".html(")) {
+      const std::size_t close = text.find(')', i);
+      if (close == std::string_view::npos || close - i > 20) return std::nullopt;
+      wrap = Wrap::kHtml;
+      i = close + 1;
+    }
+  } else if (text[i] >= '0' && text[i] <= '9') {
+    std::size_t j = i;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    if (j < text.size() && (IsIdentChar(text[j]) || text[j] == '.')) return std::nullopt;
+    value = Text(text.substr(i, j - i));
+    i = j;
+  } else {
+    return std::nullopt;
+  }
+  // "'1762747210' * 1" makes a number of the text; the digits are the value.
+  std::size_t k = SkipBlanks(text, i);
+  if (k < text.size() && text[k] == '*') {
+    k = SkipBlanks(text, k + 1);
+    std::size_t j = k;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    if (j > k) i = j;
+  }
+  end = i;
+  switch (wrap) {
+    case Wrap::kHtml: return DecodeHtmlEntities(*value);
+    case Wrap::kJs: return JsDecode(*value);
+    case Wrap::kNone: return value;
+  }
+  return value;
+}
+
+// Index just past the value that starts at i: up to a "," or the closing
+// bracket at depth 0, strings and nested brackets skipped whole. npos when
+// the text ends first.
+std::size_t SkipValue(std::string_view text, std::size_t i) {
+  int depth = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      i += 2;
+      continue;
+    }
+    if (c == '"' || c == '\'' || c == '`') {
+      // Template literals are skipped as plain strings; their ${} is rare here.
+      std::size_t j = i + 1;
+      while (j < text.size() && text[j] != c) {
+        if (static_cast<unsigned char>(text[j]) >= 0x80 || text[j] == '\\') ++j;
+        ++j;
+      }
+      if (j >= text.size()) return std::string_view::npos;
+      i = j + 1;
+      continue;
+    }
+    if (c == '{' || c == '[' || c == '(') {
+      ++depth;
+    } else if (c == '}' || c == ']' || c == ')') {
+      if (depth == 0) return i;
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      return i;
+    }
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<Text> ReadValueExpression(std::string_view text, std::size_t at, std::size_t* end) {
+  std::size_t i = at;
+  std::optional<Text> first;
+  while (true) {
+    std::size_t slotEnd = i;
+    std::optional<Text> slot = ReadSlot(text, i, slotEnd);
+    if (!slot) break;
+    if (!first || (first->empty() && !slot->empty())) first = std::move(slot);
+    i = slotEnd;
+    std::size_t k = SkipBlanks(text, i);
+    if (!StartsAt(text, k, "||")) break;
+    i = k + 2;
+  }
+  if (end != nullptr) *end = i;
+  return first;
+}
+
+void ScanDeclarations(std::string_view text, std::string_view prefix,
+                      std::span<const std::string_view> names, const DeclarationVisitor& visit) {
+  if (prefix.empty()) return;
+  const bool isVar = prefix == "var ";
+  Pos from = 1;
+  while (true) {
+    const Pos found = FindText(text, prefix, from);
+    if (found < 0) return;
+    const std::size_t at = static_cast<std::size_t>(found - 1);
+    from = found + static_cast<Pos>(prefix.size());
+    if (at > 0) {
+      const char before = text[at - 1];
+      if (IsIdentChar(before) || before == '.') continue;
+    }
+    std::size_t i = at + prefix.size();
+    // A statement may declare several names: "var t="1",n="2",s="3";".
+    while (true) {
+      i = SkipBlanks(text, i);
+      const std::size_t nameEnd = IdentEnd(text, i);
+      if (nameEnd == i) break;
+      const std::string_view name = text.substr(i, nameEnd - i);
+      std::size_t eq = SkipBlanks(text, nameEnd);
+      if (eq >= text.size() || text[eq] != '=' || StartsAt(text, eq, "==")) break;
+      const std::size_t valueAt = eq + 1;
+      if (IsWanted(names, name) && !visit(name, valueAt)) return;
+      if (!isVar) break;
+      std::size_t valueEnd = valueAt;
+      if (!ReadValueExpression(text, valueAt, &valueEnd)) break;
+      valueEnd = SkipBlanks(text, valueEnd);
+      if (valueEnd >= text.size() || text[valueEnd] != ',') break;
+      i = valueEnd + 1;
+    }
+  }
+}
+
+void ScanObjectProperties(std::string_view text, std::size_t open,
+                          std::span<const std::string_view> names,
+                          const DeclarationVisitor& visit) {
+  if (open >= text.size() || text[open] != '{') return;
+  std::size_t i = open + 1;
+  while (true) {
+    i = SkipBlanks(text, i);
+    if (i >= text.size() || text[i] == '}') return;
+    // Comments between properties.
+    if (StartsAt(text, i, "//")) {
+      const std::size_t nl = text.find('\n', i);
+      if (nl == std::string_view::npos) return;
+      i = nl + 1;
+      continue;
+    }
+    if (StartsAt(text, i, "/*")) {
+      const std::size_t close = text.find("*/", i + 2);
+      if (close == std::string_view::npos) return;
+      i = close + 2;
+      continue;
+    }
+    std::string_view name;
+    std::size_t keyEnd = i;
+    Text quotedKey;
+    if (text[i] == '"' || text[i] == '\'') {
+      std::optional<Text> key = ReadStringLiteral(text, i, keyEnd);
+      if (!key) return;
+      quotedKey = std::move(*key);
+      name = quotedKey;
+    } else {
+      keyEnd = IdentEnd(text, i);
+      if (keyEnd == i) return;
+      name = text.substr(i, keyEnd - i);
+    }
+    std::size_t colon = SkipBlanks(text, keyEnd);
+    if (colon >= text.size() || text[colon] != ':') return;
+    const std::size_t valueAt = colon + 1;
+    if (IsWanted(names, name) && !visit(name, valueAt)) return;
+    const std::size_t next = SkipValue(text, valueAt);
+    if (next == std::string_view::npos || text[next] != ',') return;
+    i = next + 1;
+  }
+}
+
+}  // namespace gavrel::pages
