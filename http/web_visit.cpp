@@ -6,6 +6,8 @@
 // (raw headers and status text, cookies and Location, body and its charset).
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "http/pump.h"
 #include "http/test_settings.h"
 #include "http/transfer.h"
+#include "text/codepage.h"
 #include "text/primitives.h"
 
 namespace gavrel {
@@ -29,6 +32,10 @@ constexpr std::int64_t kDefaultTimeoutMs = 30000;
 // Large pages (an article is often several MB) arrive in fewer, larger
 // pieces than with curl's 16 KB default; the curl tool uses 100 KB.
 constexpr long kReceiveBuffer = 256 * 1024;
+// A file of trusted roots larger than this is no PEM bundle we should load
+// (the system's whole bundle is about 200 KB).
+constexpr std::uintmax_t kMaxCaFile = 16u << 20;
+constexpr std::string_view kPemCertificate = "-----BEGIN CERTIFICATE-----";
 
 bool Set(CURL* easy, CURLoption option, long value) {
   return curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -126,12 +133,50 @@ bool ReturnsAtOnce(EngineFailure failure) {
 using Stage = std::optional<EngineFailure>;  // empty: the stage went through
 constexpr Stage kDone = std::nullopt;
 
+bool IsAscii(std::string_view s) {
+  for (char ch : s)
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  return true;
+}
+
+// The PEM text of a file of roots into pem; false with the reason in why.
+bool ReadRootsFile(const Text& path, std::string& pem, std::string& why) {
+  const std::string name = TextToUtf8(path);
+  std::ifstream file(name, std::ios::binary);
+  if (!file) {
+    why = "Cannot open the CA certificate file " + name;
+    return false;
+  }
+  std::string content;
+  char buffer[64 * 1024];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    content.append(buffer, static_cast<std::size_t>(file.gcount()));
+    if (content.size() > kMaxCaFile) {
+      why = "The CA certificate file " + name + " is too large to be a PEM bundle";
+      return false;
+    }
+  }
+  if (file.bad()) {
+    why = "Cannot read the CA certificate file " + name;
+    return false;
+  }
+  if (content.find(kPemCertificate) == std::string::npos) {
+    why = "No PEM certificate in the CA certificate file " + name;
+    return false;
+  }
+  pem = std::move(content);
+  return true;
+}
+
 // One call: its handles, its request body and its settings, all its own.
 class Exchange {
  public:
   explicit Exchange(WebVisitArgs& args) : a_(args) {}
 
   Text Run() {
+    a_.failure = NetFailure::kNone;
+    a_.errorDetail.clear();
+    a_.finalAddress.clear();
     if (!CurlReady()) return Fail(EngineFailure::kPlatform);
     address_ = CheckAddress(a_.url);
     if (!address_) return Fail(EngineFailure::kAddress);
@@ -140,13 +185,21 @@ class Exchange {
     for (Stage (Exchange::*stage)() :
          {&Exchange::SetRequest, &Exchange::SetProxy, &Exchange::SetTimeouts,
           &Exchange::SetCredentials, &Exchange::SetCertificates, &Exchange::SetCookies,
-          &Exchange::SetRedirects, &Exchange::SetHeaders, &Exchange::SetTestRoutes}) {
+          &Exchange::SetRedirects, &Exchange::SetHeaders, &Exchange::SetRoutes,
+          &Exchange::SetSession}) {
       if (Stage failed = (this->*stage)()) return Fail(*failed);
     }
-    TransferOutcome out = RunTransfer(curl_, std::chrono::milliseconds(timeoutMs_),
-                                      !a_.disableRedirects, bodyGoesOut_ ? body_->size() : 0);
-    if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure);
+    TransferOutcome out =
+        RunTransfer(curl_, {.idleLimit = std::chrono::milliseconds(timeoutMs_),
+                            .followRedirects = !a_.disableRedirects,
+                            .bodySize = bodyGoesOut_ ? body_->size() : 0,
+                            .viaProxy = !a_.proxy.empty(),
+                            .cancel = a_.cancel});
+    a_.failure = out.kind;
+    a_.errorDetail = IsAscii(out.detail) ? out.detail : Utf8ToText(out.detail);
+    if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure, out.kind);
     if (out.failure) a_.statusText = EngineMessage(EngineFailure::kRead);
+    a_.finalAddress = out.finalAddress;
     return ReadAnswer(out);
   }
 
@@ -204,14 +257,26 @@ class Exchange {
     return ok ? kDone : Stage(EngineFailure::kCredentials);
   }
 
-  // Peer and host name verified, against the system's roots (and, in tests,
-  // the test root).
+  // Peer and host name verified, against the system's roots, or the
+  // caller's file of roots (and, in tests, the test root) in the place of the
+  // system's bundle file.
   Stage SetCertificates() {
     CURL* e = curl_.Easy();
     test_ = GetEngineTestSettings();
+    std::string roots;
+    if (!a_.caCertFile.empty()) {
+      std::string why;
+      if (!ReadRootsFile(a_.caCertFile, roots, why)) {
+        a_.errorDetail = why;
+        failureKind_ = NetFailure::kCertificate;
+        return EngineFailure::kSend;
+      }
+      roots += '\n';
+    }
+    roots += test_.extraRootPem;
     bool ok = Set(e, CURLOPT_SSL_VERIFYPEER, 1L) && Set(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (ok && !test_.extraRootPem.empty()) {
-      curl_blob blob{test_.extraRootPem.data(), test_.extraRootPem.size(), CURL_BLOB_COPY};
+    if (ok && !roots.empty()) {
+      curl_blob blob{roots.data(), roots.size(), CURL_BLOB_COPY};
       ok = curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK;
     }
     return ok ? kDone : Stage(EngineFailure::kCertificate);
@@ -245,15 +310,27 @@ class Exchange {
     return ok ? kDone : Stage(EngineFailure::kHeaders);
   }
 
-  // Tests only: host:port pairs sent to loopback servers.
-  Stage SetTestRoutes() {
-    for (const std::string& entry : test_.connectTo) {
-      if (!curl_.connectTo.Append(entry)) return EngineFailure::kRequest;
+  // The caller's CONNECT_TO entries, then the tests' routes to loopback
+  // servers. An entry with a zero byte would reach curl cut short: refused.
+  Stage SetRoutes() {
+    for (const auto* entries : {&a_.connectTo, &test_.connectTo}) {
+      for (const std::string& entry : *entries) {
+        if (entry.find('\0') != std::string::npos || !curl_.connectTo.Append(entry))
+          return EngineFailure::kRequest;
+      }
     }
     if (curl_.connectTo.get() != nullptr &&
         !Set(curl_.Easy(), CURLOPT_CONNECT_TO, curl_.connectTo.get()))
       return EngineFailure::kRequest;
     return kDone;
+  }
+
+  // The caller's session, when libcurl could make it.
+  Stage SetSession() {
+    if (a_.session == nullptr || !a_.session->Valid()) return kDone;
+    if (curl_easy_setopt(curl_.Easy(), CURLOPT_SHARE, a_.session->Share()) == CURLE_OK)
+      return kDone;
+    return EngineFailure::kSession;
   }
 
   // The outputs from the final response. The raw block as Text ends at a
@@ -270,8 +347,17 @@ class Exchange {
     return result;
   }
 
-  Text Fail(EngineFailure failure) {
+  // kind: what failed, when the transfer (or a stage) knows it; the set-up
+  // failures are kOther, a cancel is kCancelled.
+  Text Fail(EngineFailure failure, std::optional<NetFailure> kind = std::nullopt) {
     a_.statusText = EngineMessage(failure);
+    if (kind) {
+      a_.failure = *kind;
+    } else if (failureKind_) {
+      a_.failure = *failureKind_;
+    } else {
+      a_.failure = failure == EngineFailure::kCancelled ? NetFailure::kCancelled : NetFailure::kOther;
+    }
     if (!ReturnsAtOnce(failure)) PumpMessages();
     return {};
   }
@@ -283,6 +369,7 @@ class Exchange {
   Bytes textBody_;
   bool bodyGoesOut_ = false;
   std::int64_t timeoutMs_ = kDefaultTimeoutMs;
+  std::optional<NetFailure> failureKind_;  // set by a stage that knows the kind
   CurlHolder curl_;
 };
 
