@@ -16,6 +16,7 @@
 #include "http/curl_holder.h"
 #include "http/http.h"
 #include "http/pump.h"
+#include "http/response_head.h"
 #include "http/test_settings.h"
 #include "http/transfer.h"
 #include "text/codepage.h"
@@ -63,18 +64,18 @@ bool LineHasName(std::string_view line, std::string_view name) {
 // Proxy-Connection are switched off unless the block has them.
 bool BuildCurlHeaders(std::string_view block, bool bodyGoesOut, bool viaProxy, CurlList& list) {
   bool hasAccept = false, hasExpect = false, hasContentType = false, hasProxyConnection = false;
-  const TextList lines = SplitText(block, "\r\n");
-  for (const Text& line : lines.Items()) {
+  for (std::string_view line : HeaderLines(block)) {
     if (line.empty()) continue;
-    if (line.find_first_of(std::string_view("\r\n\0", 3)) != Text::npos) return false;
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
     std::size_t colon = line.find(':');
-    if (colon == Text::npos || colon == 0) return false;
+    if (colon == std::string_view::npos || colon == 0) return false;
     hasAccept = hasAccept || LineHasName(line, "Accept");
     hasExpect = hasExpect || LineHasName(line, "Expect");
     hasContentType = hasContentType || LineHasName(line, "Content-Type");
     hasProxyConnection = hasProxyConnection || LineHasName(line, "Proxy-Connection");
     bool emptyValue = line.find_first_not_of(" \t", colon + 1) == Text::npos;
-    if (!list.Append(emptyValue ? line.substr(0, colon) + ";" : line)) return false;
+    if (!list.Append(emptyValue ? std::string(line.substr(0, colon)) + ";" : std::string(line)))
+      return false;
   }
   if (!hasAccept && !list.Append("Accept:")) return false;
   if (!hasExpect && !list.Append("Expect:")) return false;
@@ -106,14 +107,6 @@ bool SetMethodAndBody(CURL* easy, int method, const Bytes& body, bool& bodyGoesO
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data) == CURLE_OK;
   if (ok && method != kPost) ok = Set(easy, CURLOPT_CUSTOMREQUEST, verb);
   return ok;
-}
-
-// statusText from the raw headers: from the 10th byte (behind "HTTP/1.1 ")
-// to the first CRLF at or after it; "" when there is none.
-Text StatusTextOf(std::string_view head) {
-  Pos crlf = FindText(head, "\r\n", 10);
-  if (crlf == kNotFound) return {};
-  return TextMid(head, 10, crlf - 10);
 }
 
 // Failures that return at once, without the pump before returning.
@@ -335,11 +328,14 @@ class Exchange {
 
   // The outputs from the final response. The raw block as Text ends at a
   // zero byte, if any; the status text replaces a read failure's message.
+  // The window breathes once the header block is read, after the charset
+  // stage and before returning.
   Text ReadAnswer(TransferOutcome& out) {
     a_.responseHeaders = out.head.substr(0, out.head.find('\0'));
     a_.statusText = StatusTextOf(a_.responseHeaders);
     HarvestResponseHeaders(a_.responseHeaders, a_.cookies, a_.receivedCookies, a_.location,
                            a_.mergeReceivedCookies);
+    PumpMessages();  // the header block read
     Text result = DecodeBody(out.body);
     a_.responseBytes = std::move(out.body);
     PumpMessages();  // after the charset stage
