@@ -3,8 +3,16 @@
 // The request engine: WebVisit performs one complete HTTP or HTTPS exchange
 // over libcurl and returns the response body as Text. Every network access
 // of the program goes through it. It runs on the calling thread, keeps no
-// state between calls and never throws: a failure puts one of the numbered
-// messages of http/messages.h into statusText and returns the empty text.
+// state between calls (unless given a WebSession) and never throws: a
+// failure puts one of the numbered messages of http/messages.h into
+// statusText and returns the empty text.
+//
+// Threads: WebVisit may run on any thread, and calls on different threads are
+// independent of each other (each has its own handles and its own args). A
+// WebVisitArgs, and a WebSession, serve one call at a time. The pump hooks
+// (http/pump.h) run only during calls made on the thread that installed
+// them; a call on another thread never pumps. The test settings
+// (http/test_settings.h) may be read and changed from any thread.
 //
 // The three tools call it with the address alone:
 //   Text page = WebVisit("https://mp.weixin.qq.com/s/abc");
@@ -24,11 +32,14 @@
 // On the wire a request carries exactly: the request line (HTTP/1.1), Host,
 // the header block, and Content-Length when a body goes out.
 //
-// Pump points (http/pump.h): PumpMessages runs after each response header
-// line, after the charset stage and before returning (not before returning
-// on 700, 707, the certificate message, 708 or 709); PumpWhileWaiting runs
-// about every 50 ms while the call waits on the network. A pump may run a
-// nested WebVisit; each call keeps its data to itself.
+// Pump points (http/pump.h), all where the exchange reads its answer, none
+// inside the pure parsers: PumpMessages runs once the final response's
+// header block is read (after its cookies and Location are taken), after the
+// charset stage and before returning (on a failure only before returning,
+// and not at all on 700, 707, the certificate message, 708 or 709);
+// PumpWhileWaiting runs about every 50 ms while the call waits on the
+// network. A pump may run a nested WebVisit, or set the call's cancel flag;
+// each call keeps its data to itself.
 //
 // Tests point the engine at loopback servers with http/test_settings.h.
 #pragma once
