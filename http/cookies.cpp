@@ -3,9 +3,9 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
-#include "http/pump.h"
-#include "text/markers.h"
+#include "http/response_head.h"
 #include "text/primitives.h"
 
 namespace gavrel {
@@ -17,23 +17,48 @@ bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
+Text WithoutSpaceBytes(std::string_view text) {
+  Text out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
+
+// The non-empty pieces between the bytes ';'.
+std::vector<std::string_view> Pairs(std::string_view text) {
+  std::vector<std::string_view> pairs;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(';', pos);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > pos) pairs.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return pairs;
+}
+
+std::string_view CookieNameView(std::string_view pair) {
+  return TrimSpaceBytes(pair.substr(0, pair.find('=')));
+}
+
 }  // namespace
 
 void HarvestResponseHeaders(std::string_view responseHeaders, Text& cookies, Text& receivedCookies,
                             Text& location, bool mergeReceivedCookies) {
-  const TextList lines = SplitText(responseHeaders, "\r\n");
-  for (const Text& line : lines.Items()) {
-    if (TextLeftOf(line, ": ") == "Set-Cookie") {
-      Text pair = FindText(line, ";") != kNotFound
-                      ? TextBetween(line, "Set-Cookie:", ";")
-                      : ReplaceText(line, "Set-Cookie:", "", 1, std::nullopt, false);
-      receivedCookies += TrimBothEnds(pair);
-      receivedCookies += kPairSeparator;
+  constexpr std::string_view kSetCookie = "Set-Cookie";
+  constexpr std::string_view kLocation = "Location: ";
+  for (std::string_view line : HeaderLines(responseHeaders)) {
+    std::size_t nameEnd = line.find(": ");
+    if (nameEnd != std::string_view::npos && line.substr(0, nameEnd) == kSetCookie) {
+      std::string_view rest = line.substr(kSetCookie.size() + 1);  // behind "Set-Cookie:"
+      std::string_view pair = TrimSpaceBytes(rest.substr(0, rest.find(';')));
+      if (!pair.empty()) {
+        receivedCookies += pair;
+        receivedCookies += kPairSeparator;
+      }
     }
-    if (CompareText(TextLeft(line, 10), "Location: ", false) == 0) {
-      location = TextMid(line, 11, TextLength(line) - 10);
-    }
-    PumpMessages();
+    if (StartsWithAsciiNoCase(line, kLocation)) location = Text(line.substr(kLocation.size()));
   }
   if (EndsWith(receivedCookies, kPairSeparator)) {
     receivedCookies.resize(receivedCookies.size() - kPairSeparator.size());
@@ -44,33 +69,31 @@ void HarvestResponseHeaders(std::string_view responseHeaders, Text& cookies, Tex
 }
 
 Text MergeCookies(Text& sent, Text& received) {
-  sent = RemoveSpaces(sent);
-  received = RemoveSpaces(received);
-  TextList merged = SplitText(received, ";");
-  // The names in the merged list, so that a long jar is not scanned again
-  // for every sent pair; the same test as HasCookieName over the list.
-  std::unordered_set<Text> names;
-  for (const Text& pair : merged.Items()) names.insert(CookieName(pair));
-  const TextList pairs = SplitText(sent, ";");
-  for (const Text& pair : pairs.Items()) {
-    if (names.insert(CookieName(pair)).second) merged.Append(pair);
+  sent = WithoutSpaceBytes(sent);
+  received = WithoutSpaceBytes(received);
+  // Received pairs first, then each sent pair whose name is not there yet.
+  std::vector<std::string_view> merged;
+  std::unordered_set<std::string_view> names;
+  for (std::string_view pair : Pairs(received)) {
+    merged.push_back(pair);
+    names.insert(CookieNameView(pair));
+  }
+  for (std::string_view pair : Pairs(sent)) {
+    if (names.insert(CookieNameView(pair)).second) merged.push_back(pair);
   }
   Text text;
-  for (const Text& pair : merged.Items()) {
-    if (TextRight(pair, 8) == "=deleted") continue;
+  std::unordered_set<std::string_view> seen;  // exact repeats
+  for (std::string_view pair : merged) {
+    if (EndsWith(pair, "=deleted") || !seen.insert(pair).second) continue;
     text += pair;
     text += kPairSeparator;
   }
   if (!text.empty()) text.resize(text.size() - kPairSeparator.size());
-  text = DedupParts(text, kPairSeparator);
   sent = text;
   return text;
 }
 
-Text CookieName(std::string_view pair) {
-  Pos equals = FindText(pair, "=");
-  return TrimBothEnds(equals == kNotFound ? Text(pair) : TextLeft(pair, equals - 1));
-}
+Text CookieName(std::string_view pair) { return Text(CookieNameView(pair)); }
 
 bool HasCookieName(const TextList& pairs, std::string_view name) {
   for (const Text& pair : pairs.Items()) {

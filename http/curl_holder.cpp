@@ -31,7 +31,10 @@ bool CurlList::Append(const std::string& line) {
   return true;
 }
 
-CurlHolder::CurlHolder() : easy_(curl_easy_init()), errors_(new char[CURL_ERROR_SIZE]()) {
+// libcurl's global set-up comes first: creating a handle before it would
+// make libcurl run it implicitly, which is not safe with threads.
+CurlHolder::CurlHolder()
+    : easy_(CurlReady() ? curl_easy_init() : nullptr), errors_(new char[CURL_ERROR_SIZE]()) {
   if (easy_ != nullptr) curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errors_.get());
 }
 

@@ -1,7 +1,7 @@
 // http/header_block.cpp
 #include "http/header_block.h"
 
-#include "text/markers.h"
+#include "http/response_head.h"
 #include "text/primitives.h"
 
 namespace gavrel {
@@ -28,8 +28,8 @@ constexpr DefaultHeader kDefaults[] = {
 
 constexpr int kMethodPost = 1;
 
+// Each part between the bytes '-' capitalised (its first byte, when a-z).
 Text CapitalizeName(std::string_view name) {
-  if (FindText(name, "-") == kNotFound) return CapitalizeFirst(name);
   Text out;
   std::size_t start = 0;
   for (;;) {
@@ -50,12 +50,11 @@ Text CapitalizeFirst(std::string_view text) {
 
 Text NormalizeHeaderNames(std::string_view block) {
   Text out;
-  const TextList pieces = SplitText(block, kCrlf);
-  for (const Text& piece : pieces.Items()) {
-    Pos colon = FindText(piece, ":");
-    if (colon == kNotFound) continue;
-    out += CapitalizeName(TextLeft(piece, colon - 1));
-    out += TextMid(piece, colon, TextLength(piece));
+  for (std::string_view piece : HeaderLines(block)) {
+    std::size_t colon = piece.find(':');
+    if (colon == std::string_view::npos) continue;
+    out += CapitalizeName(piece.substr(0, colon));
+    out += piece.substr(colon);
     out += kCrlf;
   }
   if (!out.empty()) out.resize(out.size() - kCrlf.size());
@@ -63,10 +62,12 @@ Text NormalizeHeaderNames(std::string_view block) {
 }
 
 Text GetHeaderValue(std::string_view block, std::string_view name) {
-  const TextList pieces = SplitText(block, kCrlf);
-  for (const Text& piece : pieces.Items()) {
-    if (TextLeft(piece, TextLength(name)) == name) {
-      return TextRightOfLast(piece, Text(name) + ": ");
+  const Text marker = Text(name) + ": ";
+  for (std::string_view piece : HeaderLines(block)) {
+    if (piece.substr(0, name.size()) == name) {
+      std::size_t last = piece.rfind(marker);
+      if (last == std::string_view::npos) return {};
+      return Text(piece.substr(last + marker.size()));
     }
   }
   return {};

@@ -39,14 +39,20 @@ namespace gavrel {
 // ("x-requested-with" -> "X-Requested-With", "USER-AGENT" unchanged); values
 // untouched. Lines without a colon (empty ones too) are dropped; the lines
 // kept are joined by CRLF with none after the last. No colon anywhere: "".
+// Header names are ASCII tokens, so the block is read as raw bytes, never
+// walked as double-byte text: lines end at the bytes CR LF, the name at the
+// first byte ':', parts at each byte '-', and a part's first byte is raised
+// when it is a-z; a byte of 0x80 or above is a byte of its own, so
+// "\xB0-b: 1" -> "\xB0-B: 1" and "a-\xB0-b: 1" -> "A-\xB0-B: 1".
 [[nodiscard]] Text NormalizeHeaderNames(std::string_view block);
 
 // The first byte upper-cased when it is a-z; the rest unchanged. "" stays "".
 [[nodiscard]] Text CapitalizeFirst(std::string_view text);
 
 // The value of the first line whose first bytes are exactly name (a longer
-// name starting with it qualifies too): the text after the last name + ": "
-// in that line, or "" when that line lacks it. No such line: "".
+// name starting with it qualifies too): the bytes after the last name + ": "
+// in that line, or "" when that line lacks it. No such line: "". Lines end at
+// the bytes CR LF, as in NormalizeHeaderNames.
 [[nodiscard]] Text GetHeaderValue(std::string_view block, std::string_view name);
 
 }  // namespace gavrel

@@ -3,8 +3,16 @@
 // The request engine: WebVisit performs one complete HTTP or HTTPS exchange
 // over libcurl and returns the response body as Text. Every network access
 // of the program goes through it. It runs on the calling thread, keeps no
-// state between calls and never throws: a failure puts one of the numbered
-// messages of http/messages.h into statusText and returns the empty text.
+// state between calls (unless given a WebSession) and never throws: a
+// failure puts one of the numbered messages of http/messages.h into
+// statusText and returns the empty text.
+//
+// Threads: WebVisit may run on any thread, and calls on different threads are
+// independent of each other (each has its own handles and its own args). A
+// WebVisitArgs, and a WebSession, serve one call at a time. The pump hooks
+// (http/pump.h) run only during calls made on the thread that installed
+// them; a call on another thread never pumps. The test settings
+// (http/test_settings.h) may be read and changed from any thread.
 //
 // The three tools call it with the address alone:
 //   Text page = WebVisit("https://mp.weixin.qq.com/s/abc");
@@ -24,21 +32,28 @@
 // On the wire a request carries exactly: the request line (HTTP/1.1), Host,
 // the header block, and Content-Length when a body goes out.
 //
-// Pump points (http/pump.h): PumpMessages runs after each response header
-// line, after the charset stage and before returning (not before returning
-// on 700, 707, the certificate message, 708 or 709); PumpWhileWaiting runs
-// about every 50 ms while the call waits on the network. A pump may run a
-// nested WebVisit; each call keeps its data to itself.
+// Pump points (http/pump.h), all where the exchange reads its answer, none
+// inside the pure parsers: PumpMessages runs once the final response's
+// header block is read (after its cookies and Location are taken), after the
+// charset stage and before returning (on a failure only before returning,
+// and not at all on 700, 707, the certificate message, 708 or 709);
+// PumpWhileWaiting runs about every 50 ms while the call waits on the
+// network. A pump may run a nested WebVisit, or set the call's cancel flag;
+// each call keeps its data to itself.
 //
 // Tests point the engine at loopback servers with http/test_settings.h.
 #pragma once
 
+#include <atomic>
 #include <string_view>
+#include <vector>
 
 #include "http/body_decoding.h"
 #include "http/cookies.h"
 #include "http/header_block.h"
 #include "http/messages.h"
+#include "http/net_failure.h"
+#include "http/web_session.h"
 #include "text/types.h"
 
 namespace gavrel {
@@ -66,9 +81,45 @@ struct WebVisitArgs {
   bool addDefaultHeaders = true;     // in
   Bytes postBytes{};                 // in: body as bytes; wins over postText
   bool normalizeHeaderCase = true;   // in
+
+  // When it reads true the call ends within about 0.1 s with
+  // "714 请求已取消!" and failure kCancelled; the flag is read before the
+  // request starts and between slices of the wait. Owned by the caller, who
+  // may set it from any thread or from a pump.
+  const std::atomic<bool>* cancel = nullptr;  // in
+  // Connections, TLS sessions and name lookups shared with the other calls
+  // of the same session (see web_session.h); nullptr: this call alone.
+  WebSession* session = nullptr;  // in
+  // A PEM file of extra trusted roots, as curl's --cacert: it takes the place
+  // of the system's CA bundle file, the system's CA directory stays in use.
+  // The path is in the program's code page. Unreadable, or without a PEM
+  // certificate: "711 发送请求失败!", failure kCertificate, and errorDetail
+  // says why; nothing is connected.
+  Text caCertFile{};  // in
+  // curl CONNECT_TO entries "HOST1:PORT1:HOST2:PORT2", as curl's
+  // --connect-to: a request for HOST1:PORT1 connects to HOST2:PORT2 while the
+  // Host header, TLS server name and certificate check keep HOST1. An entry
+  // curl cannot parse: "704 创建WinHttp请求失败!".
+  std::vector<Text> connectTo{};  // in
+  // Written on every call:
+  Text finalAddress{};                     // out: the final response's address
+                                           //      after redirects; "" when no answer
+  NetFailure failure = NetFailure::kNone;  // out: kNone exactly when the exchange
+                                           //      completed (see below)
+  Text errorDetail{};                      // out: curl's own words, "" when none
 };
 
-// One exchange with every parameter. Outputs, when reached:
+// One exchange with every parameter. failure, errorDetail and finalAddress
+// are written on every call: kNone, "" and the address when an answer came
+// whole; when statusText is a failure message, or the body broke off (713,
+// statusText then holding the status), failure names the kind and
+// errorDetail holds curl's error text ("Failed to connect to 127.0.0.1 port
+// 1 after 0 ms: Couldn't connect to server"), our own words for a stall
+// ("Operation timed out: nothing sent or received for 1000 milliseconds") or
+// an unreadable caCertFile, and "" where curl said nothing (the set-up
+// messages 700-710, 714). failure is kOther for the set-up messages and for
+// answers that were no HTTP. finalAddress is also set for 713.
+// Other outputs, when reached:
 //  - responseHeaders: the final response's status line and header lines,
 //    each ending in CRLF, then a blank line (CRLF CRLF at the end);
 //  - statusText: responseHeaders from its 10th byte to the first CRLF

@@ -35,6 +35,8 @@ Text EngineMessage(EngineFailure failure) {
       return Utf8ToText("712 服务器未响应!");
     case EngineFailure::kRead:
       return Utf8ToText("713 读取数据失败!");
+    case EngineFailure::kCancelled:
+      return Utf8ToText("714 请求已取消!");
   }
   return {};
 }

@@ -25,6 +25,7 @@ enum class EngineFailure {
   kSend = 711,         // name not resolved, connection or tunnel refused, TLS failed
   kNoAnswer = 712,     // request sent, no answer within the time-out
   kRead = 713,         // the body broke off or stalled after the answer began
+  kCancelled = 714,    // the caller's cancel flag ended the call (no network failure)
 };
 
 // The exact message text, in the program's code page.

@@ -1,40 +1,57 @@
 // http/pump.cpp
 //
-// The two hooks the window installs. A hook is copied before it runs, so a
-// pump that installs another pump (or a nested WebVisit that pumps) never
-// runs a function that is being replaced under it.
+// The two hooks the window installs, each with the thread that installed it.
+// A hook is copied under the lock and run outside it, so a pump that
+// installs another pump (or a nested WebVisit that pumps) never runs a
+// function that is being replaced under it, and never deadlocks.
 #include "http/pump.h"
 
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace gavrel {
 namespace {
 
-MessagePump& MessageHook() {
-  static MessagePump pump;
-  return pump;
+struct Hook {
+  std::mutex mutex;
+  MessagePump pump;
+  std::thread::id owner;
+};
+
+Hook& MessageHook() {
+  static Hook hook;
+  return hook;
 }
 
-MessagePump& WaitHook() {
-  static MessagePump pump;
-  return pump;
+Hook& WaitHook() {
+  static Hook hook;
+  return hook;
 }
 
-void RunHook(const MessagePump& hook) {
-  if (!hook) return;
-  MessagePump copy = hook;
+MessagePump Install(Hook& hook, MessagePump pump) {
+  std::lock_guard lock(hook.mutex);
+  hook.owner = pump ? std::this_thread::get_id() : std::thread::id();
+  return std::exchange(hook.pump, std::move(pump));
+}
+
+void RunHook(Hook& hook) {
+  MessagePump copy;
+  {
+    std::lock_guard lock(hook.mutex);
+    if (!hook.pump || hook.owner != std::this_thread::get_id()) return;
+    copy = hook.pump;
+  }
   copy();
 }
 
 }  // namespace
 
-MessagePump SetMessagePump(MessagePump pump) {
-  return std::exchange(MessageHook(), std::move(pump));
-}
+MessagePump SetMessagePump(MessagePump pump) { return Install(MessageHook(), std::move(pump)); }
 
 void PumpMessages() { RunHook(MessageHook()); }
 
-MessagePump SetWaitPump(MessagePump pump) { return std::exchange(WaitHook(), std::move(pump)); }
+MessagePump SetWaitPump(MessagePump pump) { return Install(WaitHook(), std::move(pump)); }
 
 void PumpWhileWaiting() { RunHook(WaitHook()); }
 

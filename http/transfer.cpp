@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "http/pump.h"
@@ -198,6 +199,10 @@ std::optional<EngineFailure> Classify(CURLcode code, bool answered, bool redirec
       // libcurl refuses to build a request head of 1 MiB or more (an address
       // that long): the request never went out.
       return answered ? EngineFailure::kRead : EngineFailure::kSend;
+    case CURLE_SETOPT_OPTION_SYNTAX:
+      // An entry curl parses only when the transfer starts (a CONNECT_TO
+      // line) is malformed: the request could not be made.
+      return EngineFailure::kRequest;
     case CURLE_UNSUPPORTED_PROTOCOL:
       // A redirect to a scheme we do not follow after a complete answer, or
       // an answer that is not HTTP/1.x at all.
@@ -206,6 +211,40 @@ std::optional<EngineFailure> Classify(CURLcode code, bool answered, bool redirec
       // Broken off while reading (PARTIAL_FILE, RECV_ERROR, WRITE_ERROR,
       // BAD_CONTENT_ENCODING, ...).
       return answered ? EngineFailure::kRead : EngineFailure::kNoAnswer;
+  }
+}
+
+// The kind of a failed libcurl result. Anything curl reports while reaching
+// a proxy (its name, its port, its answer to the tunnel request) is the
+// proxy's.
+NetFailure KindOf(CURLcode code, bool viaProxy) {
+  switch (code) {
+    case CURLE_OK:
+      return NetFailure::kNone;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return NetFailure::kProxy;
+    case CURLE_COULDNT_CONNECT:
+      return viaProxy ? NetFailure::kProxy : NetFailure::kRefused;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return NetFailure::kNameLookup;
+    case CURLE_OPERATION_TIMEDOUT:
+      return NetFailure::kTimeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return NetFailure::kCertificate;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+      return NetFailure::kTls;
+    default:
+      return NetFailure::kOther;
   }
 }
 
@@ -219,12 +258,20 @@ bool TunnelRefused(CURL* easy) {
 
 }  // namespace
 
-TransferOutcome RunTransfer(CurlHolder& curl, std::chrono::milliseconds idleLimit,
-                            bool followRedirects, std::uint64_t bodySize) {
+TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) {
   TransferOutcome out;
+  const auto cancelled = [&settings] {
+    return settings.cancel != nullptr && settings.cancel->load();
+  };
+  if (cancelled()) {
+    out.failure = EngineFailure::kCancelled;
+    out.kind = NetFailure::kCancelled;
+    return out;
+  }
+  const std::chrono::milliseconds idleLimit = settings.idleLimit;
   Collector c;
   c.easy = curl.Easy();
-  c.followRedirects = followRedirects;
+  c.followRedirects = settings.followRedirects;
   CURL* easy = curl.Easy();
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &c);
@@ -235,6 +282,7 @@ TransferOutcome RunTransfer(CurlHolder& curl, std::chrono::milliseconds idleLimi
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   if (!AttachToMulti(curl)) {
     out.failure = EngineFailure::kConnection;
+    out.kind = NetFailure::kOther;
     return out;
   }
   CURLM* multi = curl.Multi();
@@ -255,12 +303,17 @@ TransferOutcome RunTransfer(CurlHolder& curl, std::chrono::milliseconds idleLimi
   } detach{curl};
 
   std::optional<EngineFailure> stalled;
+  bool stopped = false;  // by the cancel flag
   auto lastPump = Clock::now();
   c.lastActivity = Clock::now();
   for (;;) {
     int running = 0;
     if (curl_multi_perform(multi, &running) != CURLM_OK) break;
     if (running == 0) break;
+    if (cancelled()) {
+      stopped = true;
+      break;
+    }
     auto now = Clock::now();
     if (now - c.lastActivity >= idleLimit) {
       // Before the request starts going out, curl's connect time-out rules.
@@ -269,7 +322,7 @@ TransferOutcome RunTransfer(CurlHolder& curl, std::chrono::milliseconds idleLimi
       if (pretransfer > 0 || c.inHead || c.headComplete) {
         if (c.headComplete && !c.redirectPending) {
           stalled = EngineFailure::kRead;
-        } else if (static_cast<std::uint64_t>(c.uploaded) < bodySize && !c.inHead) {
+        } else if (static_cast<std::uint64_t>(c.uploaded) < settings.bodySize && !c.inHead) {
           stalled = EngineFailure::kSend;
         } else {
           stalled = EngineFailure::kNoAnswer;
@@ -289,6 +342,11 @@ TransferOutcome RunTransfer(CurlHolder& curl, std::chrono::milliseconds idleLimi
     }
   }
 
+  if (stopped) {
+    out.failure = EngineFailure::kCancelled;
+    out.kind = NetFailure::kCancelled;
+    return out;
+  }
   CURLcode code = CURLE_OK;
   bool done = false;
   int left = 0;
@@ -301,19 +359,34 @@ TransferOutcome RunTransfer(CurlHolder& curl, std::chrono::milliseconds idleLimi
   bool answered = c.headComplete && !c.redirectPending;
   if (stalled) {
     out.failure = stalled;
+    out.kind = NetFailure::kTimeout;
+    out.detail = "Operation timed out: nothing sent or received for " +
+                 std::to_string(idleLimit.count()) + " milliseconds";
   } else if (!done) {
     out.failure = answered ? EngineFailure::kRead : EngineFailure::kNoAnswer;
+    out.kind = NetFailure::kOther;
   } else if (c.refusedDowngrade && answered && code == CURLE_WRITE_ERROR && !c.outOfMemory &&
              c.body.empty()) {
     out.failure = std::nullopt;  // we stopped at the 3xx on purpose
   } else if (code != CURLE_OK && !answered && TunnelRefused(easy)) {
     out.failure = EngineFailure::kSend;  // the server was never reached
+    out.kind = NetFailure::kProxy;
   } else {
     out.failure = Classify(code, answered, c.headComplete && c.redirectPending);
+    if (out.failure) out.kind = code == CURLE_OK ? NetFailure::kOther : KindOf(code, settings.viaProxy);
   }
+  if (out.failure && out.detail.empty() && code != CURLE_OK) {
+    const char* text = curl.ErrorText();
+    out.detail = text != nullptr && *text != '\0' ? text : curl_easy_strerror(code);
+  }
+  if (out.failure && out.detail.empty() && c.outOfMemory) out.detail = "Out of memory";
   if (!out.failure || *out.failure == EngineFailure::kRead) {
     out.head = std::move(c.head);
     out.body = std::move(c.body);
+    char* effective = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+        effective != nullptr)
+      out.finalAddress = effective;
   }
   return out;
 }

@@ -6,6 +6,8 @@
 // (raw headers and status text, cookies and Location, body and its charset).
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,8 +16,10 @@
 #include "http/curl_holder.h"
 #include "http/http.h"
 #include "http/pump.h"
+#include "http/response_head.h"
 #include "http/test_settings.h"
 #include "http/transfer.h"
+#include "text/codepage.h"
 #include "text/primitives.h"
 
 namespace gavrel {
@@ -29,6 +33,10 @@ constexpr std::int64_t kDefaultTimeoutMs = 30000;
 // Large pages (an article is often several MB) arrive in fewer, larger
 // pieces than with curl's 16 KB default; the curl tool uses 100 KB.
 constexpr long kReceiveBuffer = 256 * 1024;
+// A file of trusted roots larger than this is no PEM bundle we should load
+// (the system's whole bundle is about 200 KB).
+constexpr std::uintmax_t kMaxCaFile = 16u << 20;
+constexpr std::string_view kPemCertificate = "-----BEGIN CERTIFICATE-----";
 
 bool Set(CURL* easy, CURLoption option, long value) {
   return curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -56,18 +64,18 @@ bool LineHasName(std::string_view line, std::string_view name) {
 // Proxy-Connection are switched off unless the block has them.
 bool BuildCurlHeaders(std::string_view block, bool bodyGoesOut, bool viaProxy, CurlList& list) {
   bool hasAccept = false, hasExpect = false, hasContentType = false, hasProxyConnection = false;
-  const TextList lines = SplitText(block, "\r\n");
-  for (const Text& line : lines.Items()) {
+  for (std::string_view line : HeaderLines(block)) {
     if (line.empty()) continue;
-    if (line.find_first_of(std::string_view("\r\n\0", 3)) != Text::npos) return false;
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
     std::size_t colon = line.find(':');
-    if (colon == Text::npos || colon == 0) return false;
+    if (colon == std::string_view::npos || colon == 0) return false;
     hasAccept = hasAccept || LineHasName(line, "Accept");
     hasExpect = hasExpect || LineHasName(line, "Expect");
     hasContentType = hasContentType || LineHasName(line, "Content-Type");
     hasProxyConnection = hasProxyConnection || LineHasName(line, "Proxy-Connection");
     bool emptyValue = line.find_first_not_of(" \t", colon + 1) == Text::npos;
-    if (!list.Append(emptyValue ? line.substr(0, colon) + ";" : line)) return false;
+    if (!list.Append(emptyValue ? std::string(line.substr(0, colon)) + ";" : std::string(line)))
+      return false;
   }
   if (!hasAccept && !list.Append("Accept:")) return false;
   if (!hasExpect && !list.Append("Expect:")) return false;
@@ -101,14 +109,6 @@ bool SetMethodAndBody(CURL* easy, int method, const Bytes& body, bool& bodyGoesO
   return ok;
 }
 
-// statusText from the raw headers: from the 10th byte (behind "HTTP/1.1 ")
-// to the first CRLF at or after it; "" when there is none.
-Text StatusTextOf(std::string_view head) {
-  Pos crlf = FindText(head, "\r\n", 10);
-  if (crlf == kNotFound) return {};
-  return TextMid(head, 10, crlf - 10);
-}
-
 // Failures that return at once, without the pump before returning.
 bool ReturnsAtOnce(EngineFailure failure) {
   switch (failure) {
@@ -126,12 +126,50 @@ bool ReturnsAtOnce(EngineFailure failure) {
 using Stage = std::optional<EngineFailure>;  // empty: the stage went through
 constexpr Stage kDone = std::nullopt;
 
+bool IsAscii(std::string_view s) {
+  for (char ch : s)
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  return true;
+}
+
+// The PEM text of a file of roots into pem; false with the reason in why.
+bool ReadRootsFile(const Text& path, std::string& pem, std::string& why) {
+  const std::string name = TextToUtf8(path);
+  std::ifstream file(name, std::ios::binary);
+  if (!file) {
+    why = "Cannot open the CA certificate file " + name;
+    return false;
+  }
+  std::string content;
+  char buffer[64 * 1024];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    content.append(buffer, static_cast<std::size_t>(file.gcount()));
+    if (content.size() > kMaxCaFile) {
+      why = "The CA certificate file " + name + " is too large to be a PEM bundle";
+      return false;
+    }
+  }
+  if (file.bad()) {
+    why = "Cannot read the CA certificate file " + name;
+    return false;
+  }
+  if (content.find(kPemCertificate) == std::string::npos) {
+    why = "No PEM certificate in the CA certificate file " + name;
+    return false;
+  }
+  pem = std::move(content);
+  return true;
+}
+
 // One call: its handles, its request body and its settings, all its own.
 class Exchange {
  public:
   explicit Exchange(WebVisitArgs& args) : a_(args) {}
 
   Text Run() {
+    a_.failure = NetFailure::kNone;
+    a_.errorDetail.clear();
+    a_.finalAddress.clear();
     if (!CurlReady()) return Fail(EngineFailure::kPlatform);
     address_ = CheckAddress(a_.url);
     if (!address_) return Fail(EngineFailure::kAddress);
@@ -140,13 +178,21 @@ class Exchange {
     for (Stage (Exchange::*stage)() :
          {&Exchange::SetRequest, &Exchange::SetProxy, &Exchange::SetTimeouts,
           &Exchange::SetCredentials, &Exchange::SetCertificates, &Exchange::SetCookies,
-          &Exchange::SetRedirects, &Exchange::SetHeaders, &Exchange::SetTestRoutes}) {
+          &Exchange::SetRedirects, &Exchange::SetHeaders, &Exchange::SetRoutes,
+          &Exchange::SetSession}) {
       if (Stage failed = (this->*stage)()) return Fail(*failed);
     }
-    TransferOutcome out = RunTransfer(curl_, std::chrono::milliseconds(timeoutMs_),
-                                      !a_.disableRedirects, bodyGoesOut_ ? body_->size() : 0);
-    if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure);
+    TransferOutcome out =
+        RunTransfer(curl_, {.idleLimit = std::chrono::milliseconds(timeoutMs_),
+                            .followRedirects = !a_.disableRedirects,
+                            .bodySize = bodyGoesOut_ ? body_->size() : 0,
+                            .viaProxy = !a_.proxy.empty(),
+                            .cancel = a_.cancel});
+    a_.failure = out.kind;
+    a_.errorDetail = IsAscii(out.detail) ? out.detail : Utf8ToText(out.detail);
+    if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure, out.kind);
     if (out.failure) a_.statusText = EngineMessage(EngineFailure::kRead);
+    a_.finalAddress = out.finalAddress;
     return ReadAnswer(out);
   }
 
@@ -204,14 +250,26 @@ class Exchange {
     return ok ? kDone : Stage(EngineFailure::kCredentials);
   }
 
-  // Peer and host name verified, against the system's roots (and, in tests,
-  // the test root).
+  // Peer and host name verified, against the system's roots, or the
+  // caller's file of roots (and, in tests, the test root) in the place of the
+  // system's bundle file.
   Stage SetCertificates() {
     CURL* e = curl_.Easy();
     test_ = GetEngineTestSettings();
+    std::string roots;
+    if (!a_.caCertFile.empty()) {
+      std::string why;
+      if (!ReadRootsFile(a_.caCertFile, roots, why)) {
+        a_.errorDetail = why;
+        failureKind_ = NetFailure::kCertificate;
+        return EngineFailure::kSend;
+      }
+      roots += '\n';
+    }
+    roots += test_.extraRootPem;
     bool ok = Set(e, CURLOPT_SSL_VERIFYPEER, 1L) && Set(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (ok && !test_.extraRootPem.empty()) {
-      curl_blob blob{test_.extraRootPem.data(), test_.extraRootPem.size(), CURL_BLOB_COPY};
+    if (ok && !roots.empty()) {
+      curl_blob blob{roots.data(), roots.size(), CURL_BLOB_COPY};
       ok = curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK;
     }
     return ok ? kDone : Stage(EngineFailure::kCertificate);
@@ -245,10 +303,14 @@ class Exchange {
     return ok ? kDone : Stage(EngineFailure::kHeaders);
   }
 
-  // Tests only: host:port pairs sent to loopback servers.
-  Stage SetTestRoutes() {
-    for (const std::string& entry : test_.connectTo) {
-      if (!curl_.connectTo.Append(entry)) return EngineFailure::kRequest;
+  // The caller's CONNECT_TO entries, then the tests' routes to loopback
+  // servers. An entry with a zero byte would reach curl cut short: refused.
+  Stage SetRoutes() {
+    for (const auto* entries : {&a_.connectTo, &test_.connectTo}) {
+      for (const std::string& entry : *entries) {
+        if (entry.find('\0') != std::string::npos || !curl_.connectTo.Append(entry))
+          return EngineFailure::kRequest;
+      }
     }
     if (curl_.connectTo.get() != nullptr &&
         !Set(curl_.Easy(), CURLOPT_CONNECT_TO, curl_.connectTo.get()))
@@ -256,13 +318,24 @@ class Exchange {
     return kDone;
   }
 
+  // The caller's session, when libcurl could make it.
+  Stage SetSession() {
+    if (a_.session == nullptr || !a_.session->Valid()) return kDone;
+    if (curl_easy_setopt(curl_.Easy(), CURLOPT_SHARE, a_.session->Share()) == CURLE_OK)
+      return kDone;
+    return EngineFailure::kSession;
+  }
+
   // The outputs from the final response. The raw block as Text ends at a
   // zero byte, if any; the status text replaces a read failure's message.
+  // The window breathes once the header block is read, after the charset
+  // stage and before returning.
   Text ReadAnswer(TransferOutcome& out) {
     a_.responseHeaders = out.head.substr(0, out.head.find('\0'));
     a_.statusText = StatusTextOf(a_.responseHeaders);
     HarvestResponseHeaders(a_.responseHeaders, a_.cookies, a_.receivedCookies, a_.location,
                            a_.mergeReceivedCookies);
+    PumpMessages();  // the header block read
     Text result = DecodeBody(out.body);
     a_.responseBytes = std::move(out.body);
     PumpMessages();  // after the charset stage
@@ -270,8 +343,17 @@ class Exchange {
     return result;
   }
 
-  Text Fail(EngineFailure failure) {
+  // kind: what failed, when the transfer (or a stage) knows it; the set-up
+  // failures are kOther, a cancel is kCancelled.
+  Text Fail(EngineFailure failure, std::optional<NetFailure> kind = std::nullopt) {
     a_.statusText = EngineMessage(failure);
+    if (kind) {
+      a_.failure = *kind;
+    } else if (failureKind_) {
+      a_.failure = *failureKind_;
+    } else {
+      a_.failure = failure == EngineFailure::kCancelled ? NetFailure::kCancelled : NetFailure::kOther;
+    }
     if (!ReturnsAtOnce(failure)) PumpMessages();
     return {};
   }
@@ -283,6 +365,7 @@ class Exchange {
   Bytes textBody_;
   bool bodyGoesOut_ = false;
   std::int64_t timeoutMs_ = kDefaultTimeoutMs;
+  std::optional<NetFailure> failureKind_;  // set by a stage that knows the kind
   CurlHolder curl_;
 };
 

@@ -35,9 +35,12 @@ TEST(HarvestResponseHeaders, Cases) {
        {"", "sid=abc; lang=zh", ""}},
       {"lower-case set-cookie not collected", ok + "set-cookie: a=1\r\n\r\n", "", "", "L", false,
        {"", "", "L"}},
-      {"empty value before the semicolon gives an empty pair",
+      {"empty value before the semicolon adds no pair",
        ok + "Set-Cookie: ; Path=/\r\nSet-Cookie: b=2\r\n\r\n", "", "", "", false,
-       {"", "; b=2", ""}},
+       {"", "b=2", ""}},
+      {"empty pair of a real answer never reaches the jar",
+       ok + "Set-Cookie: a=1\r\nSet-Cookie: ; path=/\r\nSet-Cookie: a=1\r\n\r\n", "z=9", "", "",
+       true, {"a=1; z=9", "a=1; z=9", ""}},
       {"value held on entry runs into the first pair", ok + "Set-Cookie: a=b\r\n\r\n", "", "x=1",
        "", false, {"", "x=1a=b", ""}},
       {"lower-case location is read", ok + "location: /next\r\n\r\n", "", "", "old", false,
@@ -65,14 +68,54 @@ TEST(HarvestResponseHeaders, Cases) {
   }
 }
 
-TEST(HarvestResponseHeaders, PumpsOncePerLine) {
+// Header bytes are not text in the program's code page: a value ending in an
+// odd number of bytes of 0x80 or above ("好" in UTF-8 is E5 A5 BD) keeps the
+// line break, the ';' and the blank behind it.
+TEST(HarvestResponseHeaders, RawBytesKeepTheirSeparators) {
+  struct Case {
+    const char* name;
+    std::string head;
+    Text cookies;
+    bool merge;
+    Harvested want;
+  };
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const Case cases[] = {
+      {"line break after a UTF-8 value",
+       ok + "Set-Cookie: a=\xE5\xA5\xBD\r\nSet-Cookie: b=2\r\n\r\n", "", false,
+       {"", "a=\xE5\xA5\xBD; b=2", ""}},
+      {"attributes after a UTF-8 value",
+       ok + "Set-Cookie: a=\xE5\xA5\xBD; Path=/\r\n\r\n", "", false, {"", "a=\xE5\xA5\xBD", ""}},
+      {"blank after a UTF-8 value trimmed", ok + "Set-Cookie: a=\xE5\xA5\xBD \r\n\r\n", "", false,
+       {"", "a=\xE5\xA5\xBD", ""}},
+      {"lone lead byte before the line break", ok + "Set-Cookie: a=\xB0\r\nSet-Cookie: b=2\r\n\r\n",
+       "", false, {"", "a=\xB0; b=2", ""}},
+      {"merged into a jar: pairs stay apart",
+       ok + "Set-Cookie: a=\xE5\xA5\xBD\r\nSet-Cookie: b=2\r\n\r\n", "z=9", true,
+       {"a=\xE5\xA5\xBD; b=2; z=9", "a=\xE5\xA5\xBD; b=2; z=9", ""}},
+      {"Location after a UTF-8 header", ok + "X: \xE5\xA5\xBD\r\nLocation: /next\r\n\r\n", "",
+       false, {"", "", "/next"}},
+      {"Location ending in a UTF-8 character",
+       ok + "Location: /\xE5\xA5\xBD\r\nX: 1\r\n\r\n", "", false, {"", "", "/\xE5\xA5\xBD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harvested got = Harvest(c.head, c.cookies, "", "", c.merge);
+    EXPECT_EQ(got.cookies, c.want.cookies);
+    EXPECT_EQ(got.received, c.want.received);
+    EXPECT_EQ(got.location, c.want.location);
+  }
+}
+
+TEST(HarvestResponseHeaders, NeverPumps) {
   int pumps = 0;
   MessagePump previous = SetMessagePump([&] { ++pumps; });
-  Text cookies, received, location;
-  HarvestResponseHeaders("HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\n\r\n", cookies, received, location,
-                         true);
+  Text cookies = "a=1", received, location;
+  HarvestResponseHeaders("HTTP/1.1 200 OK\r\nSet-Cookie: b=2\r\nLocation: /x\r\n\r\n", cookies,
+                         received, location, true);
   SetMessagePump(previous);
-  EXPECT_EQ(pumps, 4);  // status line, two header lines and the blank line
+  EXPECT_EQ(received, "b=2; a=1");
+  EXPECT_EQ(pumps, 0);
 }
 
 TEST(HarvestResponseHeaders, AThousandCookies) {
@@ -108,7 +151,12 @@ TEST(MergeCookies, EdgeCases) {
       {"both empty", "", "", ""},
       {"first of two sent pairs with one name wins", "a=1;a=2", "", "a=1"},
       {"received beats sent", "a=old", "a=new", "a=new"},
-      {"empty part between semicolons stays once", "a=1;;b=2", "", "a=1; ; b=2"},
+      {"empty part between semicolons dropped", "a=1;;b=2", "", "a=1; b=2"},
+      {"received with an empty part and a repeat", "", "a=1;;a=1", "a=1"},
+      {"only semicolons and blanks", " ; ;; ", "; ;", ""},
+      {"leading semicolon", ";a=1", "", "a=1"},
+      {"UTF-8 value keeps its separator", "a=\xE5\xA5\xBD;b=2", "", "a=\xE5\xA5\xBD; b=2"},
+      {"blank after a UTF-8 value removed", "a=\xE5\xA5\xBD b", "", "a=\xE5\xA5\xBD" "b"},
       {"trailing semicolon gives no empty part", "a=1;", "", "a=1"},
       {"deleted sent cookie dropped too", "a=deleted; b=1", "", "b=1"},
   };

@@ -201,6 +201,36 @@ TEST(WebVisitWire, CallerHeadersCredentialsAndCookies) {
   EXPECT_FALSE(server.Requests()[1].HasHeader("Authorization"));
 }
 
+TEST(WebVisitWire, CallersUserAgentReplacesTheDefault) {
+  LoopbackServer server;
+  server.Route("/p", Response::Html("ok"));
+  const std::string defaultUa =
+      "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)";
+  struct Case {
+    const char* name;
+    Text extraHeaders;
+    std::string wantUa;
+  };
+  const Case cases[] = {
+      {"none given: the default", "", defaultUa},
+      {"given: only the caller's", "User-Agent: gavrel-cli/1.0", "gavrel-cli/1.0"},
+      {"given in lower case, among other lines", "X-A: 1\r\nuser-agent: curl/7.88.1",
+       "curl/7.88.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.ClearRequests();
+    WebVisitArgs call{.url = server.Url("/p"), .extraHeaders = c.extraHeaders};
+    EXPECT_EQ(WebVisit(call), "ok");
+    ASSERT_EQ(server.RequestCount(), 1u);
+    const Request r = server.Requests()[0];
+    int lines = 0;
+    for (const auto& [name, value] : r.headers) lines += CompareText(name, "User-Agent", false) == 0;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(r.Header("User-Agent"), c.wantUa);
+  }
+}
+
 TEST(WebVisitWire, UserInfoInTheAddressIsNotSent) {
   LoopbackServer server;
   server.Route("/p", Response::Html("ok"));
@@ -372,6 +402,58 @@ TEST(WebVisitOutputs, ExactAnswersOnTheWire) {
     EXPECT_EQ(WebVisit(call), c.page);
     EXPECT_EQ(call.statusText, c.status);
     EXPECT_EQ(call.responseHeaders, c.headers);
+  }
+}
+
+// Header bytes are no text in the program's code page: a line ending in an
+// odd number of bytes of 0x80 or above (a UTF-8 "好" is E5 A5 BD) keeps its
+// line break in the status text, the harvested cookies and the next request.
+TEST(WebVisitOutputs, HeaderLinesEndingInHighBytes) {
+  struct Case {
+    const char* name;
+    std::string raw;
+    Text cookies;
+    Text wantStatus, wantReceived, wantCookies, wantLocation;
+  };
+  const std::string tail = "Content-Length: 2\r\n\r\nok";
+  const Case cases[] = {
+      {"UTF-8 reason phrase", "HTTP/1.1 200 \xE5\xA5\xBD\r\n" + tail, "", "200 \xE5\xA5\xBD", "", "",
+       "kept"},
+      {"lone high byte ending the reason", "HTTP/1.1 200 \xB0\r\n" + tail, "", "200 \xB0", "", "",
+       "kept"},
+      {"cookies with UTF-8 values",
+       "HTTP/1.1 200 OK\r\nSet-Cookie: a=\xE5\xA5\xBD\r\nSet-Cookie: b=2\r\n" + tail, "",
+       "200 OK", "a=\xE5\xA5\xBD; b=2", "", "kept"},
+      {"cookies merged into a jar",
+       "HTTP/1.1 200 OK\r\nSet-Cookie: a=\xE5\xA5\xBD; Path=/\r\nSet-Cookie: b=2\r\n" + tail,
+       "z=9", "200 OK", "a=\xE5\xA5\xBD; b=2; z=9", "a=\xE5\xA5\xBD; b=2; z=9", "kept"},
+      {"empty Set-Cookie pair never joins the jar",
+       "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: ; path=/\r\nSet-Cookie: a=1\r\n" + tail,
+       "z=9", "200 OK", "a=1; z=9", "a=1; z=9", "kept"},
+      {"Location behind a UTF-8 header",
+       "HTTP/1.1 200 OK\r\nX-Name: \xE5\xA5\xBD\r\nLocation: /next\r\n" + tail, "", "200 OK", "",
+       "", "/next"},
+  };
+  LoopbackServer server;
+  server.Route("/next", Response::Html("next"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Route("/raw", Response::Raw(c.raw));
+    server.ClearRequests();
+    WebVisitArgs call{.url = server.Url("/raw"), .cookies = c.cookies, .disableRedirects = true,
+                      .timeoutSeconds = 5};
+    call.location = "kept";
+    EXPECT_EQ(WebVisit(call), "ok");
+    EXPECT_EQ(call.statusText, c.wantStatus);
+    EXPECT_EQ(call.receivedCookies, c.wantReceived);
+    EXPECT_EQ(call.cookies, c.wantCookies);
+    EXPECT_EQ(call.location, c.wantLocation);
+    if (c.wantCookies.empty()) continue;
+    // The jar goes out whole on the next request, on one line.
+    WebVisitArgs next{.url = server.Url("/next"), .cookies = call.cookies, .timeoutSeconds = 5};
+    EXPECT_EQ(WebVisit(next), "next");
+    ASSERT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(server.Requests()[1].Header("Cookie"), std::string(c.wantCookies));
   }
 }
 
@@ -845,7 +927,7 @@ TEST(WebVisitPumps, MessagePumpAtItsPoints) {
   int pumps = 0;
   ScopedPumps hooks([&] { ++pumps; }, {});
   EXPECT_EQ(WebVisit(server.Url("/")), "x");
-  EXPECT_EQ(pumps, 5 + 2);  // each piece of the header block, charset stage, return
+  EXPECT_EQ(pumps, 3);  // header block read, charset stage, return
 
   pumps = 0;
   WebVisitArgs bad{.url = ""};

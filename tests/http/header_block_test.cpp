@@ -85,6 +85,15 @@ TEST(NormalizeHeaderNames, Cases) {
       {"lines without colon and empty lines dropped", "host:x\r\n\r\nnocolon", "Host:x"},
       {"doubled dash keeps an empty part", "a--b: 1", "A--B: 1"},
       {"GBK lead byte is no letter", "\xB0\x61-c: 1", "\xB0\x61-C: 1"},
+      // Names are read as raw bytes: a byte of 0x80 or above never takes
+      // the '-' or ':' behind it as the second byte of a character.
+      {"high byte before the first dash", "\xB0-b: 1", "\xB0-B: 1"},
+      {"high byte between dashes", "a-\xB0-b: 1", "A-\xB0-B: 1"},
+      {"high byte before the colon", "a\xB0: 1\r\nb: 2", "A\xB0: 1\r\nB: 2"},
+      {"value ending in a lone high byte keeps its line break", "a: \xB0\r\nb: 2",
+       "A: \xB0\r\nB: 2"},
+      {"value ending in UTF-8 keeps its line break", "a: \xE5\xA5\xBD\r\nb-c: 2",
+       "A: \xE5\xA5\xBD\r\nB-C: 2"},
       {"no colon anywhere", "abc\r\ndef", ""},
       {"trailing CRLF dropped", "a: 1\r\nb: 2\r\n", "A: 1\r\nB: 2"},
       {"colon in value: only the name before the first colon", "referer: http://x",
@@ -116,6 +125,7 @@ TEST(GetHeaderValue, Cases) {
       {"after the last marker in the line", "X: a X: b", "X", "b"},
       {"absent", "A: 1", "B", ""},
       {"empty block", "", "A", ""},
+      {"line after a UTF-8 value", "X: \xE5\xA5\xBD\r\nConnection: close", "Connection", "close"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,7 +24,7 @@ TEST(EngineMessage, EveryMessageCarriesItsNumber) {
       EngineFailure::kConnection, EngineFailure::kRequest,   EngineFailure::kTimeouts,
       EngineFailure::kCredentials, EngineFailure::kCookies,  EngineFailure::kRedirects,
       EngineFailure::kHeaders,   EngineFailure::kSend,       EngineFailure::kNoAnswer,
-      EngineFailure::kRead};
+      EngineFailure::kRead,      EngineFailure::kCancelled};
   for (EngineFailure f : numbered) {
     SCOPED_TRACE(static_cast<int>(f));
     EXPECT_EQ(EngineMessage(f).substr(0, 4), std::to_string(static_cast<int>(f)) + " ");

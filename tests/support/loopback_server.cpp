@@ -1,7 +1,9 @@
 // tests/support/loopback_server.cpp
 //
 // The loopback server: one accept thread, one thread per connection, one
-// request per connection (the answer carries Connection: close). Every wait
+// request per connection (the answer carries Connection: close) unless the
+// answer says "Connection: keep-alive", after which the connection waits for
+// the client's next request. Every wait
 // polls the socket together with a wake-up pipe, so the destructor stops all
 // threads at once; every wait also has its own upper bound.
 #include "tests/support/loopback_server.h"
@@ -311,6 +313,17 @@ std::string EncodeHead(const Response& r) {
   return head;
 }
 
+bool KeepsAlive(const Response& r) {
+  for (const std::string& line : r.headers) {
+    std::size_t colon = line.find(':');
+    if (colon != std::string::npos &&
+        EqualsIgnoreCase(std::string_view(line).substr(0, colon), "Connection") &&
+        EqualsIgnoreCase(Trim(std::string_view(line).substr(colon + 1)), "keep-alive"))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -370,6 +383,12 @@ Response Response::Redirect(std::string location, int status) {
 Response Response::Raw(std::string bytes) {
   Response r;
   r.raw = std::move(bytes);
+  return r;
+}
+
+Response Response::KeepAlive() const {
+  Response r = *this;
+  r.headers.push_back("Connection: keep-alive");
   return r;
 }
 
@@ -523,8 +542,15 @@ struct LoopbackServer::Impl {
   void Serve(Fd sock) {
     Channel channel(std::move(sock), wakeRead.get());
     if (sslCtx && !channel.StartTls(sslCtx.get())) return;
+    while (ServeOne(channel)) {
+    }
+  }
+
+  // Reads and answers one request; true when the connection stays open for
+  // the next one (a whole answer that said Connection: keep-alive).
+  bool ServeOne(Channel& channel) {
     Request request;
-    if (!ReadRequest(channel, request)) return;
+    if (!ReadRequest(channel, request)) return false;
     {
       std::lock_guard lock(mutex);
       requests.push_back(request);
@@ -533,32 +559,34 @@ struct LoopbackServer::Impl {
 
     if (r.delay.count() > 0) {
       pollfd wake = {wakeRead.get(), POLLIN, 0};
-      if (::poll(&wake, 1, static_cast<int>(r.delay.count())) != 0) return;
+      if (::poll(&wake, 1, static_cast<int>(r.delay.count())) != 0) return false;
     }
     if (r.neverAnswer) {
       channel.HoldUntilHangUp(kHoldLimit);
-      return;
+      return false;
     }
     if (r.raw) {
       if (channel.WriteAll(*r.raw)) channel.FinishGracefully();
-      return;
+      return false;
     }
     std::string head = EncodeHead(r);
     std::string body = request.method == "HEAD" ? std::string() : EncodeBody(r);
     if (r.closeAfter) {
       channel.WriteAll(head + body.substr(0, std::min(*r.closeAfter, body.size())));
-      return;  // the socket closes without a TLS close_notify: a cut, not an end
+      return false;  // the socket closes without a TLS close_notify: a cut, not an end
     }
     if (r.stallAfter) {
       std::size_t part = std::min(*r.stallAfter, body.size());
-      if (!channel.WriteAll(head + body.substr(0, part))) return;
+      if (!channel.WriteAll(head + body.substr(0, part))) return false;
       channel.HoldUntilHangUp(r.stallFor.value_or(kHoldLimit));
-      if (!r.stallFor) return;
+      if (!r.stallFor) return false;
       if (channel.WriteAll(std::string_view(body).substr(part))) channel.FinishGracefully();
-      return;
+      return false;
     }
-    if (!channel.WriteAll(head) || !channel.WriteAll(body)) return;
+    if (!channel.WriteAll(head) || !channel.WriteAll(body)) return false;
+    if (KeepsAlive(r)) return true;
     channel.FinishGracefully();
+    return false;
   }
 
   ~Impl() {

@@ -68,7 +68,9 @@ struct Request {
 // then adds "Content-Length" (unless chunked, or a Content-Length or
 // Transfer-Encoding line is among `headers`, or omitContentLength) and
 // "Connection: close" (unless a Connection line is among `headers`), a blank
-// line and the body. No body is written in answer to HEAD.
+// line and the body. No body is written in answer to HEAD. After a whole
+// answer with the line "Connection: keep-alive" the connection stays open
+// and the server reads the next request from it (KeepAlive() adds the line).
 struct Response {
   int status = 200;
   std::string reason = "OK";
@@ -99,6 +101,8 @@ struct Response {
   static Response Redirect(std::string location, int status = 302);
   // Exact bytes on the wire.
   static Response Raw(std::string bytes);
+  // This answer with "Connection: keep-alive" added.
+  [[nodiscard]] Response KeepAlive() const;
 };
 
 using Handler = std::function<Response(const Request&)>;

@@ -1,0 +1,50 @@
+// http/web_session.h
+//
+// A session shared by a series of WebVisit calls: libcurl's share object
+// holding the connection pool, the TLS session cache and the DNS cache, so
+// that the second request to a host reuses the first one's connection (no
+// new TCP connection, no new TLS handshake) as long as the server keeps it
+// open. Without a session every WebVisit opens and closes its own.
+// Example:
+//   WebSession session;
+//   for (const Text& url : urls) {
+//     WebVisitArgs call{.url = url};
+//     call.session = &session;
+//     Text page = WebVisit(call);
+//   }
+//
+// Threads: a session may be made, used and destroyed on any thread, but it
+// serves one WebVisit at a time; two calls that run at once (on two threads,
+// or a call nested in a pump of another) each need their own session, or
+// none. The caches are guarded by locks all the same, so a slip costs
+// speed, not memory safety. Destroy a session only when no call is using it.
+// A session that libcurl could not make (Valid() false) is ignored by
+// WebVisit: the calls run as without one.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace gavrel {
+
+class WebSession {
+ public:
+  WebSession();
+  ~WebSession();
+  WebSession(WebSession&& other) noexcept;
+  WebSession& operator=(WebSession&& other) noexcept;
+  WebSession(const WebSession&) = delete;
+  WebSession& operator=(const WebSession&) = delete;
+
+  // False when libcurl could not make the share (or after a move from it).
+  [[nodiscard]] bool Valid() const;
+  // The share for CURLOPT_SHARE; nullptr when not Valid().
+  [[nodiscard]] CURLSH* Share() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gavrel
