@@ -7,8 +7,16 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace gavrel {
 namespace {
+
+// The tests' shown hook; GUI thread only.
+NoticeShownHook& ShownHook() {
+  static NoticeShownHook hook;
+  return hook;
+}
 
 // Puts the arrow on top of any busy cursor for as long as it lives.
 class ArrowCursor final {
@@ -20,6 +28,10 @@ class ArrowCursor final {
 };
 
 }  // namespace
+
+NoticeShownHook SetNoticeShownHook(NoticeShownHook hook) {
+  return std::exchange(ShownHook(), std::move(hook));
+}
 
 void ShowTimedNoticeBox(const QString& text) {
   QMessageBox box(QMessageBox::Information, QString::fromUtf8(kNoticeCaption), text,
@@ -36,6 +48,8 @@ void ShowTimedNoticeBox(const QString& text) {
   ArrowCursor arrow;
   box.show();
   timeout.start(kNoticeLifetimeMs);
+  // A copy, so that a hook that installs another hook stays alive while it runs.
+  if (const NoticeShownHook hook = ShownHook()) hook(box);
   // The loop also ends when the application quits, so the wait is bounded
   // by the timer either way.
   if (box.isVisible()) loop.exec();

@@ -8,9 +8,17 @@
 // whichever comes first. While the box is up the pointer is the ordinary
 // arrow, even inside a tool that shows the busy cursor.
 // Example: ShowTimedNoticeBox(QStringLiteral("请输入微信链接"));
+//
+// Tests that trigger notices but do not test them install a shown hook that
+// closes each box at once, so that no test waits out the life time:
+//   SetNoticeShownHook([](QMessageBox& box) { box.done(QMessageBox::Ok); });
 #pragma once
 
+#include <functional>
+
 #include <QString>
+
+class QMessageBox;
 
 namespace gavrel {
 
@@ -18,5 +26,13 @@ inline constexpr int kNoticeLifetimeMs = 1500;
 inline constexpr char kNoticeCaption[] = "本信息框自动关闭";
 
 void ShowTimedNoticeBox(const QString& text);
+
+// For tests: called with each notice box right after it is shown, before the
+// call starts to wait. The hook may close the box (box.done(...) or a click
+// on its OK button); the call then returns without waiting. An empty hook
+// (the default) does nothing. Returns the hook it replaces. Called and
+// installed in the GUI thread only; the program itself never installs one.
+using NoticeShownHook = std::function<void(QMessageBox& box)>;
+NoticeShownHook SetNoticeShownHook(NoticeShownHook hook);
 
 }  // namespace gavrel

@@ -9,10 +9,8 @@ namespace gavrel {
 
 namespace {
 
-// U+2019, the right single quotation mark, in the program's code page. It
-// stands in for the apostrophe while escaping and passes unescaped.
-constexpr std::string_view kSubstitute = "\xA1\xAF";
-constexpr char16_t kSubstituteUnit = 0x2019;
+// U+2019, the right single quotation mark: it comes out as an apostrophe.
+constexpr char16_t kRightQuoteUnit = 0x2019;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -31,16 +29,16 @@ void AppendHex(Text& out, unsigned value, int digits) {
   }
 }
 
-// escape() over the UTF-16 units of text, with every apostrophe turned into
-// the substitute first and the substitute kept as itself. A character beyond
-// the BMP is two units and comes out as two %uXXXX.
+// escape() over the UTF-16 units of text, with the apostrophe and U+2019
+// written as an apostrophe. A character beyond the BMP is two units and
+// comes out as two %uXXXX. The result is ASCII.
 [[nodiscard]] Text EscapeUnits(std::string_view text) {
   const std::u16string units = TextToUtf16(text);
   Text out;
   out.reserve(units.size() * 3);
   for (const char16_t unit : units) {
-    if (unit == u'\'' || unit == kSubstituteUnit) {
-      out += kSubstitute;
+    if (unit == u'\'' || unit == kRightQuoteUnit) {
+      out += '\'';
     } else if (PassesUnescaped(unit)) {
       out += static_cast<char>(unit);
     } else if (unit < 0x100) {
@@ -75,7 +73,8 @@ Text ScriptEscape(std::string_view text, bool bracketsPass, bool punctuationPass
   if (unicodePrefix != "%u" && !TrimBothEnds(unicodePrefix).empty()) {
     escaped = ReplaceText(escaped, "%u", unicodePrefix);
   }
-  return ReplaceText(escaped, kSubstitute, "'");
+  // The prefix goes in last and is kept as given, whatever it holds.
+  return escaped;
 }
 
 }  // namespace gavrel

@@ -15,7 +15,7 @@ namespace gavrel {
 // rest %uXXXX (capital hex). An apostrophe or U+2019 comes out as "'".
 // bracketsPass turns %7B %7D %5B %5D %28 %29 back into {}[](); punctuationPass
 // turns %3A %2C %22 back into :," ; a non-blank unicodePrefix other than "%u"
-// replaces every "%u".
+// replaces every "%u" and is kept as given (a U+2019 in it stays U+2019).
 [[nodiscard]] Text ScriptEscape(std::string_view text, bool bracketsPass = false,
                                 bool punctuationPass = false, std::string_view unicodePrefix = {});
 

@@ -40,7 +40,9 @@ Text TextBetween(std::string_view text, std::string_view left, std::string_view 
   const Text r = ExpandQuoteToken(right);
   const Pos p = FindText(text, l, start, ignoreCase);
   if (p == kNotFound) return {};
-  const Pos b = p + TextLength(l);
+  // An empty left marker is found everywhere; FindText gives 1 for it, but
+  // the right marker is searched from start.
+  const Pos b = l.empty() ? (start < 2 ? 1 : start) : p + TextLength(l);
   const Pos q = FindText(text, r, b, ignoreCase);
   if (q == kNotFound) return {};
   return TextMid(text, b, q - b);

@@ -60,28 +60,10 @@ QString PublishTimeOf(const char* stamp) {
 
 }  // namespace
 
-class ArticleLookupWindowTest final : public QObject {
+class ArticleLookupWindowTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    server_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
-    server_->RoutePath("/s/full", Response::Html(ArticlePage(true), "utf-8"));
-    server_->RoutePath("/s/id-only", Response::Html(ArticlePage(false), "utf-8"));
-    Response slow = Response::Html(ArticlePage(true), "utf-8");
-    slow.delay = std::chrono::milliseconds(800);
-    server_->RoutePath("/s/slow", slow);
-    routes_ = std::make_unique<ScopedEngineRoutes>(
-        std::vector<HostRoute>{{"mp.weixin.qq.com:443", *server_}});
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-  }
-  void cleanup() {
-    window_.reset();
-    routes_.reset();
-    server_.reset();
-  }
-
   void refusesWhileTheHintShows() {
     for (const char* box : kResultBoxes) SetTextOf(*window_, box, QStringLiteral("old"));
     window_->controls().SetClipboardText("before");
@@ -258,9 +240,23 @@ class ArticleLookupWindowTest final : public QObject {
   }
 
  private:
+  void beforeWindow() override {
+    server_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
+    server_->RoutePath("/s/full", Response::Html(ArticlePage(true), "utf-8"));
+    server_->RoutePath("/s/id-only", Response::Html(ArticlePage(false), "utf-8"));
+    Response slow = Response::Html(ArticlePage(true), "utf-8");
+    slow.delay = std::chrono::milliseconds(800);
+    server_->RoutePath("/s/slow", slow);
+    routes_ = std::make_unique<ScopedEngineRoutes>(
+        std::vector<HostRoute>{{"mp.weixin.qq.com:443", *server_}});
+  }
+  void afterWindowClosed() override {
+    routes_.reset();
+    server_.reset();
+  }
+
   std::unique_ptr<LoopbackServer> server_;
   std::unique_ptr<ScopedEngineRoutes> routes_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(ArticleLookupWindowTest)

@@ -4,7 +4,6 @@
 // pastes to one line, the clipboard, the focus, and unknown names.
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
@@ -14,21 +13,16 @@
 #include <QTest>
 
 #include "app/image_button.h"
+#include "tests/support/growth.h"
 #include "window_fixture.h"
 
 using namespace gavrel;
 using namespace gavrel::testing;
 
-class ControlOperationsTest final : public QObject {
+class ControlOperationsTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-  }
-  void cleanup() { window_.reset(); }
-
   void textsCrossAsGb18030Bytes() {
     Controls& ui = window_->controls();
     // "啊" is B0 A1 in GBK; "€" is the single byte 0x80 in code page 936.
@@ -123,17 +117,23 @@ class ControlOperationsTest final : public QObject {
   void tenThousandAppendedLinesStayLinear() {
     Controls& ui = window_->controls();
     Control<QTabWidget>(*window_, "高级选择夹")->setCurrentIndex(2);
-    ui.SetControlText("编辑框_长链接结果", {});
-    QElapsedTimer clock;
-    clock.start();
     Text expected;
-    for (int i = 0; i < 10'000; ++i) {
-      const Text line = "https://mp.weixin.qq.com/s?__biz=" + std::to_string(i) + "\r\n";
-      ui.AppendControlText("编辑框_长链接结果", line);
-      expected += line;
-    }
-    // Rewriting the whole box on every append takes minutes at this size.
-    QVERIFY2(clock.elapsed() < 60'000, qPrintable(QString::number(clock.elapsed())));
+    auto appendLines = [&](std::size_t lines) {
+      ui.SetControlText("编辑框_长链接结果", {});
+      expected.clear();
+      return TimeOf([&] {
+        for (std::size_t i = 0; i < lines; ++i) {
+          const Text line = "https://mp.weixin.qq.com/s?__biz=" + std::to_string(i) + "\r\n";
+          ui.AppendControlText("编辑框_长链接结果", line);
+          expected += line;
+        }
+      });
+    };
+    // Rewriting the whole box on every append does sixteen times the work
+    // for four times the lines.
+    const double growth = GrowthOf(appendLines, 2'500, 2);
+    QVERIFY2(growth < kLinearGrowthLimit, qPrintable(QString::number(growth)));
+    // The last run appended ten thousand lines.
     QCOMPARE(ui.GetControlText("编辑框_长链接结果"), expected);
     QCOMPARE(Control<QPlainTextEdit>(*window_, "编辑框_长链接结果")->document()->blockCount(),
              10'001);
@@ -258,8 +258,6 @@ class ControlOperationsTest final : public QObject {
     QVERIFY(QApplication::clipboard()->mimeData()->hasText());
   }
 
- private:
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(ControlOperationsTest)

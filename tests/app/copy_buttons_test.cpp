@@ -30,16 +30,10 @@ const Pair kPairs[] = {
 
 }  // namespace
 
-class CopyButtonsTest final : public QObject {
+class CopyButtonsTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-  }
-  void cleanup() { window_.reset(); }
-
   void eachButtonCopiesTheBoxOfItsOwnRow() {
     // Every box holds a different text, so a button wired to a neighbour's
     // box shows.
@@ -76,8 +70,6 @@ class CopyButtonsTest final : public QObject {
     }
   }
 
- private:
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(CopyButtonsTest)

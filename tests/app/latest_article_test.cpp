@@ -64,31 +64,10 @@ const Boxes kArticleFields = {{}, {}, {}, QStringLiteral("gh_7e3a91c0d5b2"),
 
 }  // namespace
 
-class LatestArticleTest final : public QObject {
+class LatestArticleTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    sogou_ = std::make_unique<LoopbackServer>();
-    articles_ = std::make_unique<LoopbackServer>();
-    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
-        {"weixin.sogou.com:80", *sogou_}, {"mp.weixin.qq.com:80", *articles_}});
-    const std::string article = ReadLookupFixture("article_page.html");
-    QVERIFY(!article.empty());
-    articles_->Route(kFirstArticle, Response::Html(article));
-    articles_->Route(kThirdArticle, Response::Html(article));
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-    window_->tabs()->setCurrentIndex(1);
-  }
-
-  void cleanup() {
-    window_.reset();
-    routes_.reset();
-    articles_.reset();
-    sogou_.reset();
-  }
-
   void foundAccountFillsSixBoxesAndCopiesTheLink() {
     sogou_->Route(SearchTarget("%u9752%u67F3"), Response::Html(ReadLookupFixture("sogou_results.html")));
     SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("  青柳  "));
@@ -264,10 +243,26 @@ class LatestArticleTest final : public QObject {
     Click(button);
   }
 
+  void beforeWindow() override {
+    sogou_ = std::make_unique<LoopbackServer>();
+    articles_ = std::make_unique<LoopbackServer>();
+    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
+        {"weixin.sogou.com:80", *sogou_}, {"mp.weixin.qq.com:80", *articles_}});
+    const std::string article = ReadLookupFixture("article_page.html");
+    QVERIFY(!article.empty());
+    articles_->Route(kFirstArticle, Response::Html(article));
+    articles_->Route(kThirdArticle, Response::Html(article));
+  }
+  void afterWindow() override { window_->tabs()->setCurrentIndex(1); }
+  void afterWindowClosed() override {
+    routes_.reset();
+    articles_.reset();
+    sogou_.reset();
+  }
+
   std::unique_ptr<LoopbackServer> sogou_;
   std::unique_ptr<LoopbackServer> articles_;
   std::unique_ptr<ScopedEngineRoutes> routes_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(LatestArticleTest)

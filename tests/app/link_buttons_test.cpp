@@ -24,7 +24,7 @@ class UrlSink final : public QObject {
   void open(const QUrl& url) { opened << url; }
 };
 
-class LinkButtonsTest final : public QObject {
+class LinkButtonsTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -38,13 +38,6 @@ class LinkButtonsTest final : public QObject {
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
   }
-  void init() {
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-    sink_.opened.clear();
-  }
-  void cleanup() { window_.reset(); }
-
   void eachButtonOpensItsAddress_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("address");
@@ -108,8 +101,9 @@ class LinkButtonsTest final : public QObject {
   }
 
  private:
+  void afterWindow() override { sink_.opened.clear(); }
+
   UrlSink sink_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(LinkButtonsTest)

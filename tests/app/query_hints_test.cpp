@@ -25,16 +25,10 @@ QString Hint2() { return QString::fromStdString(TextToUtf8(AccountQueryHint()));
 
 }  // namespace
 
-class QueryHintsTest final : public QObject {
+class QueryHintsTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-  }
-  void cleanup() { window_.reset(); }
-
   void firstBoxByMouse() {
     QCOMPARE(TextOf(*window_, kBox1), Hint1());
     Click(Control(*window_, kBox1));
@@ -165,8 +159,6 @@ class QueryHintsTest final : public QObject {
     QCOMPARE(TextOf(*window_, box), text);
     QCOMPARE(window_->controls().GetControlTextColor(box), kColorBlack);
   }
-
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(QueryHintsTest)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/lookups/article_fixture.h"
+#include "tests/support/growth.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
 #include "window_fixture.h"
@@ -46,27 +47,10 @@ QString Lines(const QStringList& lines) {
 
 }  // namespace
 
-class ShortLinksTest final : public QObject {
+class ShortLinksTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    tls_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
-    plain_ = std::make_unique<LoopbackServer>();
-    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
-        {"mp.weixin.qq.com:443", *tls_}, {"mp.weixin.qq.com:80", *plain_}});
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-    window_->tabs()->setCurrentIndex(2);
-  }
-
-  void cleanup() {
-    window_.reset();
-    routes_.reset();
-    plain_.reset();
-    tls_.reset();
-  }
-
   void everyAddressGivesOneLineInOrder() {
     tls_->RoutePath("/s/one", Response::Html(ArticleWithMid("1001")));
     tls_->RoutePath("/s/two", Response::Html(ArticleWithMid("1002")));
@@ -195,22 +179,31 @@ class ShortLinksTest final : public QObject {
 
   void longRunsOfLettersAroundAnAddress() {
     // A run of letters is a possible scheme until the "://" is missing; each
-    // run must be given up once, not once per letter (a fault here shows as
-    // the test timing out). Short lines come first and last, so that the box
-    // lays out only them: Qt takes long to lay out a line with no break in it.
+    // run must be given up once, not once per letter: runs four times as
+    // long take about four times as long, not sixteen. Short lines come
+    // first and last, so that the box lays out only them: Qt takes long to
+    // lay out a line with no break in it.
     tls_->RoutePath("/s/one", Response::Html(ArticleWithMid("3001")));
     QString lines;
     for (int i = 0; i < 100; ++i) lines += QStringLiteral("链接如下：\n");
-    const QString run(300 * 1000, QLatin1Char('x'));
-    SetTextOf(*window_, "编辑框_短链接输入",
-              lines + run + QStringLiteral("\nhttps://mp.weixin.qq.com/s/one\n") + run +
-                  QStringLiteral(":/\n") + run + QStringLiteral("\n") + lines);
-
-    RunResolve();
-
-    QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), Lines({LongLink("3001")}));
-    QCOMPARE(tls_->RequestCount(), std::size_t{1});
-    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), QString());
+    const double growth = GrowthOf(
+        [&](std::size_t letters) {
+          const QString run(static_cast<qsizetype>(letters), QLatin1Char('x'));
+          SetTextOf(*window_, "编辑框_短链接输入",
+                    lines + run + QStringLiteral("\nhttps://mp.weixin.qq.com/s/one\n") + run +
+                        QStringLiteral(":/\n") + run + QStringLiteral("\n") + lines);
+          tls_->ClearRequests();
+          const double seconds = TimeOf([&] { RunResolve(); });
+          [&] {
+            QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), Lines({LongLink("3001")}));
+            QCOMPARE(tls_->RequestCount(), std::size_t{1});
+            QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), QString());
+          }();
+          return seconds;
+        },
+        75 * 1000, 2);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(growth < kLinearGrowthLimit, qPrintable(QString::number(growth)));
   }
 
   void fiveMegabytesHoldingOneVeryLongAddress() {
@@ -240,10 +233,22 @@ class ShortLinksTest final : public QObject {
     Click(button);
   }
 
+  void beforeWindow() override {
+    tls_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
+    plain_ = std::make_unique<LoopbackServer>();
+    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
+        {"mp.weixin.qq.com:443", *tls_}, {"mp.weixin.qq.com:80", *plain_}});
+  }
+  void afterWindow() override { window_->tabs()->setCurrentIndex(2); }
+  void afterWindowClosed() override {
+    routes_.reset();
+    plain_.reset();
+    tls_.reset();
+  }
+
   std::unique_ptr<LoopbackServer> tls_;
   std::unique_ptr<LoopbackServer> plain_;
   std::unique_ptr<ScopedEngineRoutes> routes_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(ShortLinksTest)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
 
@@ -73,6 +74,36 @@ bool NoticeRecorder::eventFilter(QObject* watched, QEvent* event) {
     break;
   }
   return false;
+}
+
+ScopedNoticeHook::ScopedNoticeHook(NoticeShownHook hook)
+    : previous_(SetNoticeShownHook(std::move(hook))) {}
+
+ScopedNoticeHook::~ScopedNoticeHook() { SetNoticeShownHook(std::move(previous_)); }
+
+NoticeShownHook CloseNoticeAtOnce() {
+  return [](QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
+      ok->click();
+    } else {
+      box.done(QMessageBox::Ok);
+    }
+  };
+}
+
+void WindowTest::init() {
+  notices_.emplace(CloseNoticeAtOnce());
+  beforeWindow();
+  if (QTest::currentTestFailed()) return;
+  window_ = OpenMainWindow();
+  QVERIFY2(window_ != nullptr, "the window was never shown and active");
+  afterWindow();
+}
+
+void WindowTest::cleanup() {
+  window_.reset();
+  afterWindowClosed();
+  notices_.reset();
 }
 
 }  // namespace gavrel::testing

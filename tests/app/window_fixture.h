@@ -1,18 +1,25 @@
 // tests/app/window_fixture.h
 //
-// What the window tests share: a MainWindow shown and active on the
-// offscreen platform, its controls by name, their texts as UTF-8 QStrings,
-// a left click in the middle of a control, the clipboard's text, and a
-// recorder of the timed notices that come and go during a test.
+// What the window tests share: WindowTest, the base of every window test
+// class (a fresh MainWindow per test function, shown and active on the
+// offscreen platform, with each timed notice closed as soon as it shows);
+// the window's controls by name, their texts as UTF-8 QStrings, a left click
+// in the middle of a control, the clipboard's text, and a recorder of the
+// timed notices that come and go during a test.
 // Example:
-//   auto window = gavrel::testing::OpenMainWindow();
-//   QVERIFY(window);
-//   Click(Control<QPushButton>(*window, "按钮1"));
-//   QCOMPARE(ClipboardText(), TextOf(*window, "编辑框_原始ID"));
+//   class CopyTest final : public gavrel::testing::WindowTest {
+//     Q_OBJECT
+//    private slots:
+//     void copies() {
+//       Click(Control<QPushButton>(*window_, "按钮1"));
+//       QCOMPARE(ClipboardText(), TextOf(*window_, "编辑框_原始ID"));
+//     }
+//   };
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +29,7 @@
 #include <QWidget>
 
 #include "app/main_window.h"
+#include "app/timed_notice.h"
 
 namespace gavrel::testing {
 
@@ -78,6 +86,47 @@ class NoticeRecorder final : public QObject {
   std::vector<Notice> notices_;
   std::vector<std::pair<QObject*, std::size_t>> showing_;  // box, its notice
   QElapsedTimer clock_;
+};
+
+// Installs a notice shown hook for as long as it lives, then puts the one it
+// replaced back. An empty hook lets notices live out their life time.
+class ScopedNoticeHook final {
+ public:
+  explicit ScopedNoticeHook(NoticeShownHook hook);
+  ~ScopedNoticeHook();
+  ScopedNoticeHook(const ScopedNoticeHook&) = delete;
+  ScopedNoticeHook& operator=(const ScopedNoticeHook&) = delete;
+
+ private:
+  NoticeShownHook previous_;
+};
+
+// The hook window tests run under: clicks the notice's OK button as soon as
+// the notice shows, so the notice is shown, recorded and closed at once.
+[[nodiscard]] NoticeShownHook CloseNoticeAtOnce();
+
+// The base of the window test classes. Before each test function: the
+// class's beforeWindow() (servers, routes), a new window, shown, exposed and
+// active, in window_, every timed notice closed as soon as it shows, then
+// afterWindow() (choose a page). After each: the window is destroyed, then
+// afterWindowClosed() (stop servers). A failed check in beforeWindow or
+// afterWindow fails the test function before it runs.
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ protected:
+  virtual void beforeWindow() {}
+  virtual void afterWindow() {}
+  virtual void afterWindowClosed() {}
+
+  std::unique_ptr<MainWindow> window_;
+
+ private slots:
+  void init();
+  void cleanup();
+
+ private:
+  std::optional<ScopedNoticeHook> notices_;
 };
 
 }  // namespace gavrel::testing

@@ -2,7 +2,6 @@
 // key; Enter never moves the focus and breaks the line in the multi-line
 // boxes; Tab visits edit boxes, buttons and image buttons only.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,21 +12,16 @@
 
 #include <set>
 
+#include "tests/support/growth.h"
 #include "window_fixture.h"
 
 using namespace gavrel;
 using namespace gavrel::testing;
 
-class WindowKeysTest final : public QObject {
+class WindowKeysTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-  }
-  void cleanup() { window_.reset(); }
-
   void escapeClosesFromAnyBox_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("box");
@@ -97,18 +91,26 @@ class WindowKeysTest final : public QObject {
   }
   void aVeryLongLineWithoutBlanksIsLaidOutPromptly() {
     // A pasted address of half a million letters at the top of the box,
-    // where it is drawn at once: word-boundary wrapping takes tens of
-    // seconds over it, breaking anywhere well under one.
+    // where it is drawn at once: word-boundary wrapping lays it out in time
+    // that grows with the square of its length, breaking anywhere in time
+    // in proportion to it.
     QFETCH(QString, box);
     Control<QTabWidget>(*window_, "高级选择夹")->setCurrentIndex(2);
     auto* edit = window_->findChild<QPlainTextEdit*>(box);
-    QElapsedTimer timer;
-    timer.start();
-    SetTextOf(*window_, box.toUtf8().constData(),
-              QStringLiteral("https://mp.weixin.qq.com/s/") + QString(500 * 1000, QLatin1Char('x')));
-    edit->repaint();
+    const double growth = GrowthOf(
+        [&](std::size_t letters) {
+          const QString address = QStringLiteral("https://mp.weixin.qq.com/s/") +
+                                  QString(static_cast<qsizetype>(letters), QLatin1Char('x'));
+          SetTextOf(*window_, box.toUtf8().constData(), QString());
+          edit->repaint();
+          return TimeOf([&] {
+            SetTextOf(*window_, box.toUtf8().constData(), address);
+            edit->repaint();
+          });
+        },
+        125 * 1000, 2);
     QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 1);
-    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+    QVERIFY2(growth < kLinearGrowthLimit, qPrintable(QString::number(growth)));
   }
 
   void tabVisitsBoxesAndButtonsOnly() {
@@ -179,8 +181,6 @@ class WindowKeysTest final : public QObject {
     }
     return count;
   }
-
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(WindowKeysTest)

@@ -123,16 +123,10 @@ std::vector<QWidget*> NamedWidgets(QWidget& window) {
 
 }  // namespace
 
-class WindowLayoutTest final : public QObject {
+class WindowLayoutTest final : public WindowTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    window_ = OpenMainWindow();
-    QVERIFY(window_);
-  }
-  void cleanup() { window_.reset(); }
-
   void everyControlAsTheTableGivesIt() {
     QTabWidget* tabs = Control<QTabWidget>(*window_, "高级选择夹");
     QVERIFY(tabs);
@@ -282,8 +276,6 @@ class WindowLayoutTest final : public QObject {
     QCOMPARE(window_->controls().GetControlTextColor("编辑框2_查询最新文章"), G);
   }
 
- private:
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(WindowLayoutTest)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "regex/regex.h"
+#include "tests/support/growth.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -37,23 +38,30 @@ TEST(RegexLimitsTest, TenMegabyteMatch) {
   EXPECT_EQ(position, static_cast<int>(subject.size() - 11));
 }
 
-// Many matches over a long subject, each asked for with its position: stays
-// linear in the subject (a fault here shows as the test timing out).
+// Many matches over a long subject, each asked for with its position: the
+// work stays in proportion to the subject (four times the matches, about
+// four times the time; a walk from the start per match would take sixteen).
 TEST(RegexLimitsTest, ManyMatchesOverALongSubject) {
-  const std::size_t count = 200'000;
   const Text unit = Utf8ToText("中a ");  // four bytes, three characters
-  const Text subject = Repeat(unit, count * unit.size());
-  RegexObject re;
-  ASSERT_TRUE(re.Create("\\S+", subject));
-  ASSERT_EQ(re.MatchCount(), static_cast<int>(count));
-  for (int i = 1; i <= re.MatchCount(); ++i) {
-    int position = -1;
-    const Text text = re.MatchText(i, &position);
-    if (text != Utf8ToText("中a") || position != (i - 1) * 4) {
-      FAIL() << "match " << i << " at " << position;
-    }
-  }
-  EXPECT_EQ(re.ReplaceMatches("$&").size(), subject.size());
+  const double growth = testing::GrowthOf(
+      [&](std::size_t count) {
+        const Text subject = Repeat(unit, count * unit.size());
+        return testing::TimeOf([&] {
+          RegexObject re;
+          ASSERT_TRUE(re.Create("\\S+", subject));
+          ASSERT_EQ(re.MatchCount(), static_cast<int>(count));
+          for (int i = 1; i <= re.MatchCount(); ++i) {
+            int position = -1;
+            const Text text = re.MatchText(i, &position);
+            if (text != Utf8ToText("中a") || position != (i - 1) * 4) {
+              FAIL() << "match " << i << " at " << position;
+            }
+          }
+          EXPECT_EQ(re.ReplaceMatches("$&").size(), subject.size());
+        });
+      },
+      50'000);
+  EXPECT_LT(growth, testing::kLinearGrowthLimit);
 }
 
 // Exponential backtracking stops at the engine's limits: Create still

@@ -87,6 +87,9 @@ TEST(ScriptEscapeTest, UnicodePrefix) {
       {"a literal %u of the input is not a prefix", "%u", false, false, "U+", "%25u"},
       {"with every pass", "{中:'}", true, true, "\\u", "{\\u4E2D:'}"},
       {"non-ASCII prefix", "中", false, false, "码", "码4E2D"},
+      {"a prefix holding U+2019 keeps it", "中", false, false, "\u2019", "\u20194E2D"},
+      {"a prefix holding U+2019 and an apostrophe", "'中\u2019", false, false, "x\u2019",
+       "'x\u20194E2D'"},
   };
   RunCases(std::begin(cases), std::end(cases));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/growth.h"
 #include "text/text.h"
 
 namespace gavrel {
@@ -157,6 +158,22 @@ TEST(FindText, LongMisalignedNeedleStaysLinear) {
   EXPECT_EQ(FindTextLast(text, needle), -1);
   EXPECT_EQ(ReplaceText(text, needle, "x"), text);
   EXPECT_EQ(FindText(text, needle, 2), 2);  // walked from the second byte, it matches
+
+  // Text and needle four times as long: four times the work, where the
+  // restarting search would do sixteen times as much.
+  const double growth = testing::GrowthOf(
+      [](std::size_t pairs) {
+        std::string longText;
+        for (std::size_t i = 0; i < pairs; ++i) longText += "\xB0" "A";
+        std::string longNeedle = "A";
+        for (std::size_t i = 0; i < pairs / 512; ++i) longNeedle += "\xB0" "A";
+        return testing::TimeOf([&] {
+          EXPECT_EQ(FindText(longText, longNeedle), -1);
+          EXPECT_EQ(FindTextLast(longText, longNeedle), -1);
+        });
+      },
+      std::size_t{1} << 19);
+  EXPECT_LT(growth, testing::kLinearGrowthLimit);
 }
 
 }  // namespace
