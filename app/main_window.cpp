@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "app/article_page.h"
+#include "app/article_account_page.h"
 #include "app/artwork.h"
 #include "app/control_factory.h"
 #include "app/image_button.h"
@@ -70,7 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->tabBar()->setFont(SongTypeFont());
   tabs_->setUsesScrollButtons(false);
 
-  pages_ = {new ArticlePage(tabs_, ui_), new LatestArticlePage(tabs_, ui_),
+  pages_ = {new ArticleAccountPage(tabs_, ui_), new LatestArticlePage(tabs_, ui_),
             new ShortLinkPage(tabs_, ui_)};
   tabs_->addTab(pages_[0], QStringLiteral("查询公众号id"));
   tabs_->addTab(pages_[1], QStringLiteral("搜索订阅号最新文章"));

@@ -28,6 +28,7 @@ void RunArticleLookup(Controls& ui) {
   switch (found.outcome.kind) {
     case OutcomeKind::CopyToClipboard:
       ui.SetClipboardText(found.outcome.text);
+      if (!found.outcome.notice.empty()) ui.ShowTimedNotice(found.outcome.notice);
       break;
     case OutcomeKind::ShowNotice:
       ui.ShowTimedNotice(found.outcome.text);

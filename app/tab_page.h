@@ -6,7 +6,7 @@
 // from the tab control's own top-left corner, whatever the height of the
 // tab bar in the current style. The page shows its controls while its tab
 // is selected and hides them otherwise.
-// Example: class ArticlePage final : public TabPage { ... AddControls(kRows); }
+// Example: class ArticleAccountPage final : public TabPage { ... AddControls(kRows); }
 #pragma once
 
 #include <span>

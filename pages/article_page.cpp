@@ -256,7 +256,7 @@ std::optional<Text> ProfileName(std::string_view text) {
 // <label class="profile_meta_label">微信号</label>
 // <span class="profile_meta_value">gcdyweixin</span>
 std::optional<Text> ProfileWechatNumber(std::string_view text) {
-  static const Text label = Utf8ToText(u8"微信号</label>");
+  static const Text label = Utf8ToText(u8"profile_meta_label\">微信号</label>");
   const Pos at = FindText(text, label);
   if (at < 0) return std::nullopt;
   const std::string_view rest = text.substr(static_cast<std::size_t>(at - 1));

@@ -33,7 +33,7 @@ const char* const kResultBoxes[] = {"编辑框_原始ID",   "编辑框_微信号
 constexpr char kStamp[] = "1587450600";
 
 // An invented article page holding every marker the lookup cuts at.
-std::string ArticlePage(bool withWechatNumber) {
+std::string ArticlePageHtml(bool withWechatNumber) {
   std::string page =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n"
       "<meta property=\"og:title\" content=\"窗边的一盆绿萝\" />\n"
@@ -188,8 +188,8 @@ class ArticleLookupWindowTest final : public WindowTest {
                             "编辑框_图文简介"}) {
       QVERIFY2(TextOf(*window_, box).isEmpty(), box);
     }
-    // A page without a stamp gives what the publish-time text makes of none.
-    QCOMPARE(TextOf(*window_, "编辑框_发布日期"), PublishTimeOf(""));
+    // A page without a stamp shows no publish time, not a date in 1970.
+    QCOMPARE(TextOf(*window_, "编辑框_发布日期"), QString());
     QCOMPARE(TextOf(*window_, "编辑框_微信链接1"), QStringLiteral("https://mp.weixin.qq.com/s/gone"));
     QCOMPARE(ClipboardText(), QStringLiteral("qinghenotes"));  // nothing copied
     QCOMPARE(server_->RequestCount(), std::size_t{2});
@@ -242,9 +242,9 @@ class ArticleLookupWindowTest final : public WindowTest {
  private:
   void beforeWindow() override {
     server_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
-    server_->RoutePath("/s/full", Response::Html(ArticlePage(true), "utf-8"));
-    server_->RoutePath("/s/id-only", Response::Html(ArticlePage(false), "utf-8"));
-    Response slow = Response::Html(ArticlePage(true), "utf-8");
+    server_->RoutePath("/s/full", Response::Html(ArticlePageHtml(true), "utf-8"));
+    server_->RoutePath("/s/id-only", Response::Html(ArticlePageHtml(false), "utf-8"));
+    Response slow = Response::Html(ArticlePageHtml(true), "utf-8");
     slow.delay = std::chrono::milliseconds(800);
     server_->RoutePath("/s/slow", slow);
     routes_ = std::make_unique<ScopedEngineRoutes>(

@@ -96,37 +96,50 @@ TEST_F(ArticleLookupTest, PagesMissingOrAlteringAMarker) {
        {{"user_name", "author_key"}},
        [](ArticleAccount& a) { a.originalId.clear(); },
        notice},
+      // The cuts find none of them; title and nickname still stand in the
+      // page's msg_title and nickname variables, which the page reader gives.
       {"markers in other letter case are not found",
        {{"user_name", "User_Name"}, {"og:title", "OG:Title"},
         {"profile_nickname", "Profile_Nickname"}},
-       [](ArticleAccount& a) {
-         a.originalId.clear();
-         a.title.clear();
-         a.nickname.clear();
-       },
+       [](ArticleAccount& a) { a.originalId.clear(); },
        notice},
-      {"an earlier stray user_name wins",
+      // The first user_name cut gives what cannot be an original ID; the
+      // page's own declaration stands in, instead of another value shown as
+      // the account's ID or an empty one.
+      {"an earlier stray user_name that is no gh_ name gives way to the page's own",
        {{"  var page_begintime = (+new Date());",
          "  var page_begintime = (+new Date());\n"
          "  var report_keys = {user_name: \"reader_demo\"};"}},
-       [](ArticleAccount& a) { a.originalId = "reader_demo"; },
+       [](ArticleAccount&) {},
        copiesNumber},
-      {"an earlier user_name without a quoted value leaves the ID empty",
+      {"an earlier user_name without a quoted value gives way to the page's own",
        {{"  var page_begintime = (+new Date());",
          "  var page_begintime = (+new Date());\n  var report_fields = 'user_name,scene';"}},
-       [](ArticleAccount& a) { a.originalId.clear(); },
-       notice},
+       [](ArticleAccount&) {},
+       copiesNumber},
+      {"an earlier stray gh_ name in double quotes is still the cut's result",
+       {{"  var page_begintime = (+new Date());",
+         "  var page_begintime = (+new Date());\n"
+         "  var report_keys = {user_name: \"gh_000000000001\"};"}},
+       [](ArticleAccount& a) { a.originalId = "gh_000000000001"; },
+       copiesNumber},
+      // The cut finds no summary; the page's msg_desc variable still gives it.
       {"left marker without a right marker after it",
        {{"msg_cdn_url", "msg_cover_url"}},
-       [](ArticleAccount& a) { a.summary.clear(); },
+       [](ArticleAccount&) {},
        copiesNumber},
       {"a WeChat number of blanks still counts as filled",
        {{"qingliu_zahuo", "  "}},
        [](ArticleAccount& a) { a.wechatNumber = "  "; },
        copiesNumber},
-      {"no publish-time stamp: the script branch reads the empty text as 0",
+      {"no stamp in the classic statement: the ct variable gives it",
        {{"n=\"1587450600\",", "n=1587450600,"}},
-       [](ArticleAccount& a) { a.publishTime = "1970-1-1 08:00:00"; },
+       [](ArticleAccount&) {},
+       copiesNumber},
+      // No date at all rather than a false one in 1970.
+      {"no stamp anywhere: no publish time",
+       {{"n=\"1587450600\",", "n=1587450600,"}, {"var ct = \"1587450600\";", "var ct = \"\";"}},
+       [](ArticleAccount& a) { a.publishTime.clear(); },
        copiesNumber},
       {"a 13-digit stamp is milliseconds",
        {{"n=\"1587450600\",", "n=\"1587450600000\","}},
@@ -155,25 +168,29 @@ TEST_F(ArticleLookupTest, PagesMissingOrAlteringAMarker) {
   }
 }
 
-TEST_F(ArticleLookupTest, FailedFetchGivesEmptyFieldsAndTheNotice) {
+TEST_F(ArticleLookupTest, FailedFetchGivesEmptyFieldsAndANoticeNamingTheCause) {
   server_.RoutePath("/s/closed", Response::Raw(""));
   struct Case {
     const char* name;
     std::string address;
+    LookupOutcome outcome;
+    LookupStatus status;
   };
   const Case cases[] = {
-      {"empty address", ""},
-      {"server closes without an answer", std::string(kArticleHost) + "/s/closed"},
+      {"empty address", "", Notice(), LookupStatus::kBadAddress},
+      {"server closes without an answer", std::string(kArticleHost) + "/s/closed",
+       {OutcomeKind::ShowNotice, T("网络连接失败：712 服务器未响应!")},
+       LookupStatus::kNetworkFailure},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ArticleLookup got = LookupArticleAccount(c.address);
-    // The publish time is the script branch's reading of the empty stamp.
+    // No stamp, no publish time (not the start of 1970).
     ArticleAccount want;
-    want.publishTime = "1970-1-1 08:00:00";
     want.link = c.address;
     EXPECT_EQ(got.account, want);
-    EXPECT_EQ(got.outcome, Notice());
+    EXPECT_EQ(got.outcome, c.outcome);
+    EXPECT_EQ(got.details.status, c.status);
   }
 }
 

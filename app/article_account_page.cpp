@@ -1,4 +1,4 @@
-#include "app/article_page.h"
+#include "app/article_account_page.h"
 
 #include <QAbstractButton>
 
@@ -52,7 +52,7 @@ constexpr CopyPair kCopyPairs[] = {
 
 }  // namespace
 
-ArticlePage::ArticlePage(QTabWidget* tabs, Controls& ui) : TabPage(tabs) {
+ArticleAccountPage::ArticleAccountPage(QTabWidget* tabs, Controls& ui) : TabPage(tabs) {
   AddControls(kRows);
   ui.SetControlText(kArticleQueryBox, ArticleLinkHint());
   WireCopyButtons(kCopyPairs, ui);
