@@ -11,14 +11,17 @@
 
 #include <string>
 
+#include "version/version.h"
+
 namespace gavrel {
 
 inline constexpr char kMessengerNumber[] = "00000";
 inline constexpr char kProjectSite[] = "https://gavrel.example/";
 
-// The caption: the program's name and version, a blank, the contact details.
+// The caption: the program's name and its major.minor version (from the
+// project's one version line in CMakeLists.txt), a blank, the contact details.
 [[nodiscard]] inline std::string WindowCaption() {
-  return std::string("Gavrel 4.0 QQ:") + kMessengerNumber + " " + kProjectSite;
+  return std::string("Gavrel ") + kShortVersion + " QQ:" + kMessengerNumber + " " + kProjectSite;
 }
 
 // 超级按钮3 "检查更新": the update page of this program.
