@@ -1,15 +1,31 @@
-// The program: the window and its message loop, nothing else. Nothing is
-// read at start-up and nothing is saved at the end.
+// The program: reads its command line, then opens the window and runs its
+// message loop. Nothing is read at start-up and nothing is saved at the end.
+// --help and --version are answered before Qt starts, so they work without
+// a display.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <QApplication>
 
 #include "app/artwork.h"
 #include "app/main_window.h"
+#include "app/program_arguments.h"
+#include "version/version.h"
 
 namespace {
+
+// Where windows are drawn by X11 or Wayland, Qt needs DISPLAY or
+// WAYLAND_DISPLAY to reach the display server. Windows and macOS have no
+// such variables, so there the check is left to Qt.
+#if (defined(__linux__) && !defined(__ANDROID__)) || defined(__FreeBSD__) || \
+    defined(__NetBSD__) || defined(__OpenBSD__) || defined(__DragonFly__)
+constexpr bool kDisplayComesFromEnvironment = true;
+#else
+constexpr bool kDisplayComesFromEnvironment = false;
+#endif
 
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -17,8 +33,10 @@ bool IsSet(const char* name) {
 }
 
 // Qt aborts with a terse "could not connect to display" when there is no
-// display; say plainly what is missing instead, before Qt tries.
+// display; say plainly what is missing instead, before Qt tries. A platform
+// plugin other than X11's or Wayland's (offscreen, vnc) needs no display.
 bool HasDisplay() {
+  if (!kDisplayComesFromEnvironment) return true;
   if (IsSet("QT_QPA_PLATFORM")) {
     const std::string_view platform = std::getenv("QT_QPA_PLATFORM");
     if (!platform.starts_with("xcb") && !platform.starts_with("wayland")) return true;
@@ -26,9 +44,32 @@ bool HasDisplay() {
   return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+// Writes the whole text to the stream; 0 when it all got out, else 1 with a
+// message on standard error (stdout closed, disk full).
+int Print(const std::string& text, std::FILE* stream) {
+  const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+  if (written) return 0;
+  std::fputs("gavrel: could not write the output\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const gavrel::ProgramArguments asked = gavrel::ReadProgramArguments(args);
+  switch (asked.action) {
+    case gavrel::ProgramAction::PrintHelp:
+      return Print(gavrel::HelpText(), stdout);
+    case gavrel::ProgramAction::PrintVersion:
+      return Print(gavrel::VersionText(), stdout);
+    case gavrel::ProgramAction::UsageError:
+      Print(gavrel::UsageErrorText(asked.bad_argument), stderr);
+      return 2;
+    case gavrel::ProgramAction::OpenWindow:
+      break;
+  }
+
   if (!HasDisplay()) {
     std::fputs(
         "gavrel: no graphical display to open the window on (neither DISPLAY nor\n"
@@ -39,6 +80,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gavrel"));
+  QApplication::setApplicationVersion(QString::fromLatin1(gavrel::kVersion));
+  // Lets Wayland compositors match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(gavrel::kApplicationId));
   QApplication::setWindowIcon(gavrel::ProgramIcon());
 
   gavrel::MainWindow window;
