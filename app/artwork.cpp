@@ -23,10 +23,13 @@ QPainterPath Bubble(QRectF box) {
   return path.united(tail);
 }
 
-QPixmap IconAt(int side) {
-  QPixmap pixmap(side, side);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+}  // namespace
+
+QImage ProgramIconImage(int side) {
+  side = qMax(side, 1);
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const qreal s = side;
 
@@ -50,15 +53,16 @@ QPixmap IconAt(int side) {
   const qreal r = s * 0.14;
   p.drawEllipse(centre, r, r);
   p.drawLine(centre + QPointF(r * 0.72, r * 0.72), centre + QPointF(r * 1.7, r * 1.7));
-  return pixmap;
+  p.end();
+  return image;
 }
-
-}  // namespace
 
 QIcon ProgramIcon() {
   static const QIcon icon = [] {
     QIcon made;
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) made.addPixmap(IconAt(side));
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+      made.addPixmap(QPixmap::fromImage(ProgramIconImage(side)));
+    }
     return made;
   }();
   return icon;

@@ -4,15 +4,22 @@
 // the repository holds no image files of the window: the program icon (a
 // white speech bubble holding a magnifier on a green rounded square, at the
 // usual icon sizes) and the 77 x 22 picture of the feedback button.
+// packaging/program-icon.svg is the same icon drawn by hand as a vector
+// picture; a change to the drawing here belongs there too.
 // Example: window.setWindowIcon(ProgramIcon());
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace gavrel {
 
 [[nodiscard]] QIcon ProgramIcon();
+// The program icon drawn at side x side pixels (a side below 1 is taken as
+// 1), transparent around the rounded square. Needs no QGuiApplication, so
+// a build step can save the installed icon sizes with it.
+[[nodiscard]] QImage ProgramIconImage(int side);
 // Exactly 77 x 22 device-independent pixels: a bubble and "反馈问题".
 [[nodiscard]] QPixmap FeedbackPicture();
 

@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
-# Installs, through apt-get, whatever the build, the program and its tests
-# need and this Debian 12 machine does not have yet. Safe to run again.
+# Installs, through apt-get, what this Debian 12 machine does not have yet.
+# Safe to run again.
+#   install-deps.sh           everything: the program, its tests, packaging
+#   install-deps.sh program   only what building and running the program needs
+#   install-deps.sh package   the program and the tools that make and check
+#                             its Debian package
 set -euo pipefail
 
-packages=(
+# Building the program and running its window.
+program_packages=(
   build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
-  libcurl4-openssl-dev libpcre2-dev libssl-dev openssl curl
-  fonts-noto-cjk xvfb xauth
+  libcurl4-openssl-dev libpcre2-dev
+  fonts-noto-cjk
+)
+# Making the package (dpkg-shlibdeps computes its Depends) and checking it.
+package_packages=(
+  dpkg-dev file desktop-file-utils appstream
+)
+# The tests: their libraries, the loopback TLS server, the SVG reader that
+# compares the two drawings of the icon, a virtual display.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libssl-dev openssl curl
+  qt6-svg-dev
+  xvfb xauth
   locales
 )
+
+case "${1:-all}" in
+  program) packages=("${program_packages[@]}") ;;
+  package) packages=("${program_packages[@]}" "${package_packages[@]}") ;;
+  all) packages=("${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [program | package | all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +48,8 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
 fi
+
+[[ "${1:-all}" == all ]] || exit 0
 
 # Locales the date tests switch between (24-hour and 12-hour clocks).
 wanted_locales=(en_US.UTF-8 zh_CN.UTF-8 de_DE.UTF-8)
