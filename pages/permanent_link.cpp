@@ -66,13 +66,16 @@ std::optional<PermanentLinkParts> SplitPermanentLink(std::string_view address) {
     if (name == "sn" || name == "sign") slot = &sn;
     if (slot != nullptr && slot->empty()) *slot = value;
   }
-  // A biz in an address may be percent-encoded ("%3D%3D").
+  // A biz in an address may be percent-encoded ("%3D%3D"). Each "%3D" is
+  // turned into "=" in place (its '%' becomes '=', its "3D" goes): GCC 12
+  // at -O3 wrongly sees an overlapping copy in replace(p, 3, "=") and
+  // -Werror stops the build.
   std::string bizPlain(biz);
-  for (std::size_t p = bizPlain.find("%3D"); p != std::string::npos; p = bizPlain.find("%3D")) {
-    bizPlain.replace(p, 3, "=");
-  }
-  for (std::size_t p = bizPlain.find("%3d"); p != std::string::npos; p = bizPlain.find("%3d")) {
-    bizPlain.replace(p, 3, "=");
+  for (const char* encoded : {"%3D", "%3d"}) {
+    for (std::size_t p = bizPlain.find(encoded); p != std::string::npos; p = bizPlain.find(encoded)) {
+      bizPlain[p] = '=';
+      bizPlain.erase(p + 1, 2);
+    }
   }
   if (MakePermanentLink(bizPlain, mid, idx, sn).empty()) return std::nullopt;
   return PermanentLinkParts{bizPlain, Text(mid), Text(idx), Text(sn)};
