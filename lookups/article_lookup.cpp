@@ -15,6 +15,7 @@
 #include "pages/field_checks.h"
 #include "text/codepage.h"
 #include "text/markers.h"
+#include "text/primitives.h"
 
 namespace gavrel {
 namespace {
@@ -32,9 +33,14 @@ Cuts CutClassicFields(std::string_view page) {
   const Text quote = Marker("\"");
   Cuts c;
   c.originalId = CutTwice(page, "user_name", ";", quote, quote);
-  c.wechatNumber =
-      CutTwice(page, "profile_meta_label", "span>", Marker("profile_meta_value\">"), "</");
-  c.nickname = TextBetween(page, Marker("profile_nickname\">"), "</strong>");
+  // Both profile markers begin with "profile_": a page without it (every
+  // page of today's layout) gives both cuts nothing, found in one pass
+  // instead of two.
+  if (FindText(page, "profile_") > 0) {
+    c.wechatNumber =
+        CutTwice(page, "profile_meta_label", "span>", Marker("profile_meta_value\">"), "</");
+    c.nickname = TextBetween(page, Marker("profile_nickname\">"), "</strong>");
+  }
   c.title = CutTwice(page, "og:title", "/>", Marker("content=\""), quote);
   c.summary = CutTwice(page, "msg_desc", "msg_cdn_url", quote, quote);
   c.stamp = TextBetween(page, Marker("\",n=\""), Marker("\",s=\""));
@@ -113,12 +119,15 @@ ArticleLookup LookupArticleAccount(std::string_view address, const FetchSettings
     details.status = LookupStatus::kNetworkFailure;
     details.networkDetail = fetched.errorDetail.empty() ? fetched.statusText : fetched.errorDetail;
     notice = FetchFailureNotice(fetched);
+  } else if (migrated && account.originalId.empty() &&
+             (read.kind == PageKind::kNotArticle || read.kind == PageKind::kMigrated)) {
+    details.status = LookupStatus::kMigrated;
+    notice = StatusNotice(details.status);
   } else if (read.kind == PageKind::kArticle || read.kind == PageKind::kNotArticle) {
     details.status = account.originalId.empty() ? LookupStatus::kNotFound : LookupStatus::kOk;
     notice = StatusNotice(LookupStatus::kNotFound);
   } else {
-    details.status = migrated && read.kind == PageKind::kMigrated ? LookupStatus::kMigrated
-                                                                  : StatusOfPage(read.kind);
+    details.status = StatusOfPage(read.kind);
     notice = StatusNotice(details.status);
   }
 

@@ -1,7 +1,12 @@
 // lookups/fetch.cpp
 #include "lookups/fetch.h"
 
+#include <algorithm>
+
+#include "http/body_decoding.h"
+#include "http/header_block.h"
 #include "http/web_session.h"
+#include "text/primitives.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -12,6 +17,54 @@ namespace {
 constexpr std::string_view kBrowserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/131.0.0.0 Safari/537.36";
+
+// True when bytes are well-formed UTF-8 holding at least one character
+// beyond ASCII.
+bool IsUtf8BeyondAscii(const Bytes& bytes) {
+  bool beyond = false;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > bytes.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    }
+    beyond = true;
+    i += n;
+  }
+  return beyond;
+}
+
+// The engine decodes a page by the charset its meta tag declares. A page
+// without one (the service's small notice pages) is still UTF-8: said so by
+// its Content-Type, or plain from its bytes, since the service and the
+// search serve nothing else. Such a page is decoded again from its bytes.
+void DecodeUndeclaredPage(const WebVisitArgs& call, Text& page) {
+  if (call.responseBytes.empty()) return;
+  const std::size_t head = std::min<std::size_t>(call.responseBytes.size(), 1024);
+  const std::string_view start(reinterpret_cast<const char*>(call.responseBytes.data()), head);
+  if (!DeclaredCharset(start).empty()) return;
+  const Text type = GetHeaderValue(call.responseHeaders, "Content-Type");
+  const Pos at = FindText(type, "charset=", 1, true);
+  if (at > 0) {
+    Text charset = type.substr(static_cast<std::size_t>(at - 1) + 8);
+    charset = charset.substr(0, charset.find_first_of("; \t\""));
+    if (charset != "gbk" && charset != "gb2312") {
+      if (auto decoded = DecodeCharset(call.responseBytes, charset)) page = std::move(*decoded);
+    }
+    return;
+  }
+  if (IsUtf8BeyondAscii(call.responseBytes)) {
+    page = Utf8ToText(std::string_view(reinterpret_cast<const char*>(call.responseBytes.data()),
+                                       call.responseBytes.size()));
+    page = page.substr(0, page.find('\0'));
+  }
+}
 
 }  // namespace
 
@@ -42,6 +95,7 @@ FetchResult FetchPage(std::string_view address, const FetchSettings& settings,
   }
 
   result.page = WebVisit(call);
+  DecodeUndeclaredPage(call, result.page);
   result.ok = call.failure == NetFailure::kNone;
   result.cancelled = call.failure == NetFailure::kCancelled;
   result.badAddress = call.statusText == EngineMessage(EngineFailure::kAddress);

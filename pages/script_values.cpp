@@ -2,6 +2,7 @@
 #include "pages/script_values.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pages/value_decoding.h"
 #include "text/primitives.h"
@@ -22,7 +23,8 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
 }
 
 bool StartsAt(std::string_view text, std::size_t i, std::string_view word) {
-  return text.substr(i).starts_with(word);
+  return i <= text.size() && text.size() - i >= word.size() &&
+         text.compare(i, word.size(), word) == 0;
 }
 
 std::size_t IdentEnd(std::string_view text, std::size_t i) {
@@ -122,6 +124,33 @@ std::size_t SkipValue(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+void ForEachOccurrence(std::string_view text, std::string_view needle,
+                       const std::function<bool(std::size_t)>& visit) {
+  if (needle.empty() || needle.size() > text.size()) return;
+  const char first = needle[0];
+  const std::size_t last = text.size() - needle.size();
+  std::size_t known = 0;  // a position where a character is known to begin
+  std::size_t from = 0;
+  while (from <= last) {
+    const void* hit = std::memchr(text.data() + from, first, last - from + 1);
+    if (hit == nullptr) return;
+    const std::size_t c = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    from = c + 1;
+    if (std::memcmp(text.data() + c + 1, needle.data() + 1, needle.size() - 1) != 0) continue;
+    // c begins a character when the run of high bytes just before it, back
+    // to the last known start, has even length; after a low byte a
+    // character always begins.
+    std::size_t p = c;
+    while (p > known && static_cast<unsigned char>(text[p - 1]) >= 0x80) --p;
+    const bool starts = (c - p) % 2 == 0;
+    known = starts ? c : c + 1;
+    if (!starts) continue;
+    if (!visit(c)) return;
+    from = c + needle.size();
+    known = from;
+  }
+}
+
 std::optional<Text> ReadValueExpression(std::string_view text, std::size_t at, std::size_t* end) {
   std::size_t i = at;
   std::optional<Text> first;
@@ -142,36 +171,20 @@ std::optional<Text> ReadValueExpression(std::string_view text, std::size_t at, s
 void ScanDeclarations(std::string_view text, std::string_view prefix,
                       std::span<const std::string_view> names, const DeclarationVisitor& visit) {
   if (prefix.empty()) return;
-  const bool isVar = prefix == "var ";
-  Pos from = 1;
-  while (true) {
-    const Pos found = FindText(text, prefix, from);
-    if (found < 0) return;
-    const std::size_t at = static_cast<std::size_t>(found - 1);
-    from = found + static_cast<Pos>(prefix.size());
+  ForEachOccurrence(text, prefix, [&](std::size_t at) {
     if (at > 0) {
       const char before = text[at - 1];
-      if (IsIdentChar(before) || before == '.') continue;
+      if (IsIdentChar(before) || before == '.') return true;
     }
-    std::size_t i = at + prefix.size();
-    // A statement may declare several names: "var t="1",n="2",s="3";".
-    while (true) {
-      i = SkipBlanks(text, i);
-      const std::size_t nameEnd = IdentEnd(text, i);
-      if (nameEnd == i) break;
-      const std::string_view name = text.substr(i, nameEnd - i);
-      std::size_t eq = SkipBlanks(text, nameEnd);
-      if (eq >= text.size() || text[eq] != '=' || StartsAt(text, eq, "==")) break;
-      const std::size_t valueAt = eq + 1;
-      if (IsWanted(names, name) && !visit(name, valueAt)) return;
-      if (!isVar) break;
-      std::size_t valueEnd = valueAt;
-      if (!ReadValueExpression(text, valueAt, &valueEnd)) break;
-      valueEnd = SkipBlanks(text, valueEnd);
-      if (valueEnd >= text.size() || text[valueEnd] != ',') break;
-      i = valueEnd + 1;
-    }
-  }
+    const std::size_t i = SkipBlanks(text, at + prefix.size());
+    const std::size_t nameEnd = IdentEnd(text, i);
+    if (nameEnd == i) return true;
+    const std::string_view name = text.substr(i, nameEnd - i);
+    if (!IsWanted(names, name)) return true;
+    const std::size_t eq = SkipBlanks(text, nameEnd);
+    if (eq >= text.size() || text[eq] != '=' || StartsAt(text, eq, "==")) return true;
+    return visit(name, eq + 1);
+  });
 }
 
 void ScanObjectProperties(std::string_view text, std::size_t open,

@@ -32,13 +32,22 @@ namespace gavrel::pages {
 [[nodiscard]] std::optional<Text> ReadValueExpression(std::string_view text, std::size_t at,
                                                       std::size_t* end = nullptr);
 
+// Calls visit with the 0-based index of each occurrence of needle in text
+// that begins at a character (a high byte and the byte after it are one
+// character), in order and without overlap, until visit returns false. One
+// pass; the cost of each occurrence is small, for needles that occur
+// thousands of times in a page ("var ").
+void ForEachOccurrence(std::string_view text, std::string_view needle,
+                       const std::function<bool(std::size_t)>& visit);
+
 // Called for a declaration found by the scanners below, with its name and
 // the index where its value expression starts. Returning false ends the scan.
 using DeclarationVisitor = std::function<bool(std::string_view name, std::size_t valueAt)>;
 
 // Visits, in page order, every assignment "<prefix><name> = ..." whose name
-// is one of names: prefix "var " finds "var name = ..." (and the names after
-// commas of the same statement), prefix "window." finds "window.name = ...",
+// is one of names: prefix "var " finds "var name = ..." (the first name of
+// a statement only: the pages declare their values one to a statement),
+// prefix "window." finds "window.name = ...",
 // prefix "d." finds "d.name = ...". The prefix must not follow a letter,
 // digit, "_", "$" or "." ("xvar " and "a.d." do not count); "==" is no
 // assignment. One pass over the text.

@@ -1,8 +1,8 @@
-// Benchmark (not a test): a lookup of a 2 MB article page over TLS on
-// 127.0.0.1 against WebVisit alone for the same page, measured side by side
-// in alternating rounds so that both see the same machine load. The lookup
-// should take at most 1.2 times the fetch: the cutting costs nothing next to
-// the exchange.
+// Benchmark (not a test): a lookup of an article page over TLS on 127.0.0.1
+// against WebVisit alone for the same page, measured side by side in
+// alternating rounds so that both see the same machine load: a 3 MB page of
+// today's layout (limit 1.1: the cuts and the reader cost next to nothing
+// beside the exchange) and the 2 MB classic page (limit 1.2).
 // Run: build/tests/lookups/article_lookup_benchmark [rounds]
 #include <algorithm>
 #include <chrono>
@@ -14,6 +14,8 @@
 #include "http/http.h"
 #include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
+#include "tests/pages/page_fixtures.h"
+#include "text/codepage.h"
 #include "tests/support/loopback_server.h"
 
 namespace {
@@ -32,13 +34,9 @@ double MillisecondsOf(F&& run) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Serves page and measures; returns whether the ratio is within limit.
+bool Measure(const char* name, const std::string& page, double limit, int rounds) {
   using namespace gavrel::testing;
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-
-  const std::string page = GrownArticlePage(2 * 1024 * 1024);
   LoopbackServer server(LoopbackServer::Options{.tls = true});
   server.RoutePath("/s/benchmark", Response::Html(page));
   ScopedEngineRoutes routes({{"mp.weixin.qq.com:443", server}});
@@ -47,8 +45,8 @@ int main(int argc, char** argv) {
   // One of each first, so that neither pays for warming up.
   const std::size_t fetched = gavrel::WebVisit(address).size();
   if (gavrel::LookupArticleAccount(address).account.originalId.empty() || fetched == 0) {
-    std::fprintf(stderr, "the page did not come through\n");
-    return 2;
+    std::fprintf(stderr, "%s: the page did not come through\n", name);
+    return false;
   }
 
   std::vector<double> visit, lookup;
@@ -60,10 +58,21 @@ int main(int argc, char** argv) {
   const double visitMs = Median(visit);
   const double lookupMs = Median(lookup);
   const double ratio = lookupMs / visitMs;
-  std::printf("page: %zu bytes on the wire, %zu bytes as Text; %d rounds\n", page.size(),
+  std::printf("%s: %zu bytes on the wire, %zu bytes as Text; %d rounds\n", name, page.size(),
               fetched, rounds);
-  std::printf("WebVisit alone:       median %.2f ms\n", visitMs);
-  std::printf("LookupArticleAccount: median %.2f ms\n", lookupMs);
-  std::printf("ratio: %.3f (limit 1.2) %s\n", ratio, ratio <= 1.2 ? "ok" : "OVER");
-  return ratio <= 1.2 ? 0 : 1;
+  std::printf("  WebVisit alone:       median %.2f ms\n", visitMs);
+  std::printf("  LookupArticleAccount: median %.2f ms\n", lookupMs);
+  std::printf("  ratio: %.3f (limit %.1f) %s\n", ratio, limit, ratio <= limit ? "ok" : "OVER");
+  return ratio <= limit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace gavrel::testing;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  const std::string today = GrowPage(PageFixtureUtf8("today_article.html"), 3 * 1024 * 1024);
+  const bool todayOk = Measure("today's layout, 3 MB", today, 1.1, rounds);
+  const bool classicOk = Measure("classic layout, 2 MB", GrownArticlePage(2 * 1024 * 1024), 1.2, rounds);
+  return todayOk && classicOk ? 0 : 1;
 }
