@@ -6,11 +6,13 @@
 // once through one WebSession and once with every call on its own. The
 // server keeps connections open. Not a test: it prints numbers.
 //
-// Usage: gavrel_bench_http_batch [rounds] [count] [session]   (defaults 3
-// and 1000; medians are reported; "session" runs the session batch alone,
-// for a profiler)
+// Usage: gavrel_bench_http_batch [rounds] [count] [session [undeclared]]
+// (defaults 3 and 1000; medians are reported; "session" runs the session
+// batch of article pages alone, or of undeclared ones, for a profiler)
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,24 +82,42 @@ const char* Name(PageKind kind) {
 
 std::string Address(int i) { return "https://mp.weixin.qq.com/s/a" + std::to_string(i); }
 
-// Runs curl with the given arguments; milliseconds, or -1 when it fails.
-double TimeCurl(std::vector<std::string> args) {
+// Wall time, and the processor time of the client alone (curl's process, or
+// the thread making the calls: the server's threads are left out, so that a
+// busy machine weighs less), in milliseconds; -1 when a run failed.
+struct Took {
+  double wall = -1, cpu = -1;
+};
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Took TimeCurl(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return {};
   int status = 0;
-  waitpid(pid, &status, 0);
-  double took = Ms(Clock::now() - start);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  double wall = Ms(Clock::now() - start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return {wall, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
-// The batch through WebVisit; milliseconds, or -1 when a call fails.
-double TimeEngine(int count, const std::string& root, const std::string& route, bool withSession,
-                  std::size_t pageSize) {
+// The batch through WebVisit.
+Took TimeEngine(int count, const std::string& root, const std::string& route, bool withSession,
+                std::size_t pageSize) {
   auto start = Clock::now();
+  const double cpuStart = ThreadCpuMs();
   gavrel::WebSession session;
   for (int i = 0; i < count; ++i) {
     gavrel::WebVisitArgs call{.url = Address(i), .timeoutSeconds = 30};
@@ -109,14 +129,14 @@ double TimeEngine(int count, const std::string& root, const std::string& route, 
         page.empty()) {
       std::fprintf(stderr, "call %d: %s %s\n", i, call.statusText.c_str(),
                    call.errorDetail.c_str());
-      return -1;
+      return {};
     }
   }
-  return Ms(Clock::now() - start);
+  return {Ms(Clock::now() - start), ThreadCpuMs() - cpuStart};
 }
 
 struct Figures {
-  double curl = 0, session = 0, alone = 0;
+  Took curl, session, alone;
 };
 
 // Medians over rounds of the three ways; alone only when asked (it is slow).
@@ -129,7 +149,7 @@ Figures Measure(PageKind kind, int rounds, int count, bool withAlone) {
   });
   const std::string route = "mp.weixin.qq.com:443:127.0.0.1:" + std::to_string(server.Port());
   char dirTemplate[] = "/tmp/gavrel-bench-XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) return {-1, -1, -1};
+  if (mkdtemp(dirTemplate) == nullptr) return {};
   const fs::path dir = dirTemplate;
   const std::string root = (dir / "root.pem").string();
   std::ofstream(root) << server.CaPem();
@@ -139,23 +159,26 @@ Figures Measure(PageKind kind, int rounds, int count, bool withAlone) {
     for (int i = 0; i < count; ++i)
       out << "url = \"" << Address(i) << "\"\noutput = \"/dev/null\"\n";
   }
-  std::vector<double> curlMs, sessionMs, aloneMs;
-  Figures f;
+  std::vector<Took> curls, sessions, alones;
   for (int r = 0; r < rounds; ++r) {
-    curlMs.push_back(TimeCurl({"curl", "-s", "--fail", "--noproxy", "*", "--cacert", root,
-                               "--connect-to", route, "-K", config}));
-    sessionMs.push_back(TimeEngine(count, root, route, true, kSize));
-    if (withAlone) aloneMs.push_back(TimeEngine(count, root, route, false, kSize));
+    curls.push_back(TimeCurl({"curl", "-s", "--fail", "--noproxy", "*", "--cacert", root,
+                              "--connect-to", route, "-K", config}));
+    sessions.push_back(TimeEngine(count, root, route, true, kSize));
+    if (withAlone) alones.push_back(TimeEngine(count, root, route, false, kSize));
   }
   fs::remove_all(dir);
-  const auto failed = [](const std::vector<double>& v) {
-    return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; });
+  // Medians of wall and processor time, each on its own; -1 when a run failed.
+  const auto median = [](const std::vector<Took>& runs) {
+    if (runs.empty()) return Took{0, 0};
+    std::vector<double> wall, cpu;
+    for (const Took& t : runs) {
+      if (t.wall < 0) return Took{};
+      wall.push_back(t.wall);
+      cpu.push_back(t.cpu);
+    }
+    return Took{Median(wall), Median(cpu)};
   };
-  if (failed(curlMs) || failed(sessionMs) || failed(aloneMs)) return {-1, -1, -1};
-  f.curl = Median(curlMs);
-  f.session = Median(sessionMs);
-  f.alone = withAlone ? Median(aloneMs) : 0;
-  return f;
+  return {median(curls), median(sessions), median(alones)};
 }
 
 }  // namespace
@@ -164,9 +187,11 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
   if (argc > 3 && std::string(argv[3]) == "session") {
-    // For a profiler: the article batch through one session, nothing else.
+    // For a profiler: one batch through one session, nothing else.
     gavrel::testing::LoopbackServer server(gavrel::testing::LoopbackServer::Options{.tls = true});
-    server.SetFallback([page = MakePage(PageKind::kArticle, 200 * 1024)](
+    const PageKind kind = argc > 4 && std::string(argv[4]) == "undeclared" ? PageKind::kUndeclared
+                                                                          : PageKind::kArticle;
+    server.SetFallback([page = MakePage(kind, 200 * 1024)](
                            const gavrel::testing::Request&) {
       return gavrel::testing::Response::Html(page).KeepAlive();
     });
@@ -174,28 +199,29 @@ int main(int argc, char** argv) {
     const std::string root = "/tmp/gavrel-bench-root-" + std::to_string(getpid()) + ".pem";
     std::ofstream(root) << server.CaPem();
     for (int r = 0; r < rounds; ++r)
-      std::printf("session batch: %.1f ms\n", TimeEngine(count, root, route, true, 200 * 1024));
+      std::printf("session batch: %.1f ms\n", TimeEngine(count, root, route, true, 200 * 1024).wall);
     fs::remove(root);
     return 0;
   }
-  std::printf("%d GETs of a 200 KB page over TLS on loopback, %d rounds (medians)\n", count,
-              rounds);
+  std::printf("%d GETs of a 200 KB page over TLS on loopback, %d rounds (medians; goal: "
+              "WebSession wall ratio <= 1.30)\n", count, rounds);
   bool goalMet = true;
   for (PageKind kind : {PageKind::kArticle, PageKind::kDense, PageKind::kUndeclared}) {
     const bool withAlone = kind == PageKind::kArticle;
     Figures f = Measure(kind, rounds, count, withAlone);
-    if (f.curl < 0) {
+    if (f.curl.wall < 0 || f.session.wall < 0 || f.alone.wall < 0) {
       std::fprintf(stderr, "a run failed; is the curl package installed?\n");
       return 1;
     }
-    std::printf("%s\n", Name(kind));
-    std::printf("  curl, one process        : %8.1f ms\n", f.curl);
-    std::printf("  WebVisit, one WebSession : %8.1f ms   ratio %.2f (goal 1.30)\n", f.session,
-                f.session / f.curl);
-    if (withAlone)
-      std::printf("  WebVisit, no session     : %8.1f ms   ratio %.2f\n", f.alone,
-                  f.alone / f.curl);
-    if (kind == PageKind::kArticle) goalMet = f.session <= 1.3 * f.curl;
+    std::printf("%s                  wall (ratio)          client CPU (ratio)\n", Name(kind));
+    const auto line = [&f](const char* what, const Took& t) {
+      std::printf("  %-26s %8.1f ms (%.2f)   %8.1f ms (%.2f)\n", what, t.wall,
+                  t.wall / f.curl.wall, t.cpu, t.cpu / f.curl.cpu);
+    };
+    line("curl, one process", f.curl);
+    line("WebVisit, one WebSession", f.session);
+    if (withAlone) line("WebVisit, no session", f.alone);
+    if (kind == PageKind::kArticle) goalMet = f.session.wall <= 1.3 * f.curl.wall;
   }
   return goalMet ? 0 : 2;
 }
