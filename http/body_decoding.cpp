@@ -2,6 +2,7 @@
 #include "http/body_decoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "http/utf8_page.h"
@@ -21,6 +22,17 @@ constexpr Pos kSearchedBytes = 1024;
 // turn every character outside GB2312 into a replacement character.
 std::string_view DecoderName(std::string_view charset) {
   return CompareText(charset, "gb2312", false) == 0 ? std::string_view("GBK") : charset;
+}
+
+// The body up to its first zero byte, as BytesToText gives it, copied in one
+// block: a page of several hundred KB is taken this way on every visit.
+Text PlainText(const Bytes& body) {
+  if (body.empty()) return {};
+  const auto* data = reinterpret_cast<const char*>(body.data());
+  const void* zero = std::memchr(data, 0, body.size());
+  const std::size_t size =
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - data) : body.size();
+  return Text(data, size);
 }
 
 }  // namespace
@@ -46,7 +58,7 @@ Text DecodeBody(const Bytes& body) {
     if (std::optional<Text> decoded = DecodeCharset(body, DecoderName(charset)))
       return std::move(*decoded);
   }
-  return BytesToText(body);
+  return PlainText(body);
 }
 
 }  // namespace gavrel

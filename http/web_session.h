@@ -16,8 +16,10 @@
 // Threads: a session may be made, used and destroyed on any thread, but it
 // serves one WebVisit at a time; two calls that run at once (on two threads,
 // or a call nested in a pump of another) each need their own session, or
-// none. The caches are guarded by locks all the same, so a slip costs
-// speed, not memory safety. Destroy a session only when no call is using it.
+// none. The share carries the locks libcurl asks for, but libcurl does not
+// promise a connection pool used by calls on several threads at once to be
+// safe, so the rule stands. Destroy a session only when no call is using
+// it; its open connections close with it.
 // A session that libcurl could not make (Valid() false) is ignored by
 // WebVisit: the calls run as without one.
 #pragma once

@@ -4,6 +4,7 @@
 // (request, proxy, time-outs, credentials, certificates, cookies, redirects,
 // header block), run it, then read the answer into the caller's outputs
 // (raw headers and status text, cookies and Location, body and its charset).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -121,6 +122,51 @@ bool ReturnsAtOnce(EngineFailure failure) {
     default:
       return false;
   }
+}
+
+// One host of a CONNECT_TO entry at the front of entry, up to the ':' behind
+// it: a name or address without ':' (may be empty), or an IPv6 address in
+// brackets. Returns the rest behind the ':', or nullopt.
+std::optional<std::string_view> SkipHost(std::string_view entry) {
+  std::size_t end = 0;
+  if (!entry.empty() && entry.front() == '[') {
+    end = entry.find(']');
+    if (end == std::string_view::npos) return std::nullopt;
+    ++end;
+  } else {
+    end = entry.find(':');
+    if (end == std::string_view::npos) return std::nullopt;
+  }
+  if (end >= entry.size() || entry[end] != ':') return std::nullopt;
+  std::string_view host = entry.substr(0, end);
+  for (char ch : host) {
+    auto u = static_cast<unsigned char>(ch);
+    if (u <= 0x20 || u == 0x7F || ch == '/' || ch == '@') return std::nullopt;
+  }
+  return entry.substr(end + 1);
+}
+
+// A port of an entry: empty (any) or a decimal number up to 65535.
+bool IsPort(std::string_view port) {
+  if (port.size() > 5) return false;
+  unsigned value = 0;
+  for (char ch : port) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + static_cast<unsigned>(ch - '0');
+  }
+  return value <= 65535;
+}
+
+// "HOST1:PORT1:HOST2:PORT2", as curl reads it. curl itself skips an entry
+// it cannot read and connects to the address's own host: that would send a
+// request meant for elsewhere out to the network.
+bool IsConnectToEntry(std::string_view entry) {
+  auto rest = SkipHost(entry);
+  if (!rest) return false;
+  std::size_t colon = rest->find(':');
+  if (colon == std::string_view::npos || !IsPort(rest->substr(0, colon))) return false;
+  auto port2 = SkipHost(rest->substr(colon + 1));
+  return port2 && IsPort(*port2);
 }
 
 using Stage = std::optional<EngineFailure>;  // empty: the stage went through
@@ -304,12 +350,19 @@ class Exchange {
   }
 
   // The caller's CONNECT_TO entries, then the tests' routes to loopback
-  // servers. An entry with a zero byte would reach curl cut short: refused.
+  // servers. An entry curl would skip, or one with a zero byte (it would
+  // reach curl cut short), is refused.
   Stage SetRoutes() {
     for (const auto* entries : {&a_.connectTo, &test_.connectTo}) {
       for (const std::string& entry : *entries) {
-        if (entry.find('\0') != std::string::npos || !curl_.connectTo.Append(entry))
+        if (!IsConnectToEntry(entry)) {
+          a_.errorDetail = "Malformed connect-to entry (HOST1:PORT1:HOST2:PORT2 expected): " +
+                           entry;
+          a_.errorDetail.erase(std::remove(a_.errorDetail.begin(), a_.errorDetail.end(), '\0'),
+                               a_.errorDetail.end());
           return EngineFailure::kRequest;
+        }
+        if (!curl_.connectTo.Append(entry)) return EngineFailure::kRequest;
       }
     }
     if (curl_.connectTo.get() != nullptr &&

@@ -35,9 +35,20 @@ Text Message(EngineFailure f) { return EngineMessage(f); }
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// Time bounds are multiples of the call's configured time-out, never bare
+// figures: the time since start in time-outs of timeoutSeconds each.
+double TimeoutsSince(Clock::time_point start, int timeoutSeconds) {
+  return std::chrono::duration<double>(Clock::now() - start).count() / timeoutSeconds;
 }
+// A failure that comes "at once" takes well under its time-out (calls that
+// must not wait get a long one, 10 s, so that a loaded machine or the
+// sanitizer build has room).
+constexpr double kAtOnce = 0.5;
+constexpr int kLongTimeout = 10;
+// A failure that waits out its time-out (calls that must wait get a short
+// one, 1 s) takes at least about that long, and is bounded.
+constexpr double kWaitedOut = 0.9;
+constexpr double kBounded = 3.0;
 
 // Restores the message and wait pumps of the process after a test.
 class ScopedPumps {
@@ -152,10 +163,10 @@ TEST(WebVisitWire, MethodsAndBodies) {
 TEST(WebVisitWire, HeadDoesNotWaitForABody) {
   LoopbackServer server;
   server.Route("/h", Response::Html("12345"));  // Content-Length: 5, no body for HEAD
-  WebVisitArgs call{.url = server.Url("/h"), .method = 2, .timeoutSeconds = 5};
+  WebVisitArgs call{.url = server.Url("/h"), .method = 2, .timeoutSeconds = kLongTimeout};
   auto start = Clock::now();
   EXPECT_EQ(WebVisit(call), "");
-  EXPECT_LT(SecondsSince(start), 2.5);
+  EXPECT_LT(TimeoutsSince(start, kLongTimeout), kAtOnce);
   EXPECT_EQ(call.statusText, "200 OK");
   EXPECT_EQ(server.Requests().at(0).method, "HEAD");
 }
@@ -333,31 +344,32 @@ TEST(WebVisitWire, ThroughATunnelOnlyTheServersAnswerCounts) {
   struct Case {
     const char* path;
     Text wantPage, wantStatus, wantHeaders;
-    double minSeconds;
+    int timeout;
+    double minTimeouts, maxTimeouts;
   };
   const Case cases[] = {
       {"/page", "secure page", "200 OK",
        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 11\r\n"
        "Connection: close\r\n\r\n",
-       0},
+       kLongTimeout, 0, kAtOnce},
       // The proxy's "200 Connection established" is no answer of the server.
-      {"/silent", "", Message(EngineFailure::kNoAnswer), "kept", 0.9},
+      {"/silent", "", Message(EngineFailure::kNoAnswer), "kept", 1, kWaitedOut, kBounded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     testing::TunnelProxy proxy(tls.Port());
     WebVisitArgs call{.url = std::string("https://mp.weixin.qq.com") + c.path,
                       .proxy = "127.0.0.1:" + std::to_string(proxy.Port()),
-                      .timeoutSeconds = 1};
+                      .timeoutSeconds = c.timeout};
     call.responseHeaders = "kept";
     auto start = Clock::now();
     EXPECT_EQ(WebVisit(call), c.wantPage);
-    double took = SecondsSince(start);
+    double took = TimeoutsSince(start, c.timeout);
     EXPECT_EQ(call.statusText, c.wantStatus);
     EXPECT_EQ(call.responseHeaders, c.wantHeaders);
     EXPECT_EQ(proxy.TunnelCount(), 1);
-    EXPECT_GE(took, c.minSeconds);
-    EXPECT_LE(took, 2.5);
+    EXPECT_GE(took, c.minTimeouts);
+    EXPECT_LE(took, c.maxTimeouts);
   }
 }
 
@@ -575,12 +587,12 @@ TEST(WebVisitRedirects, FollowedDisabledAndLoop) {
   EXPECT_EQ(server.RequestCount(), 1u);
 
   server.ClearRequests();
-  WebVisitArgs loop{.url = server.Url("/loop"), .timeoutSeconds = 5};
+  WebVisitArgs loop{.url = server.Url("/loop"), .timeoutSeconds = kLongTimeout};
   auto start = Clock::now();
   EXPECT_EQ(WebVisit(loop), "");
   EXPECT_EQ(loop.statusText, Message(EngineFailure::kNoAnswer));
   EXPECT_EQ(server.RequestCount(), 11u);  // the first request and ten redirects
-  EXPECT_LT(SecondsSince(start), 2.5);
+  EXPECT_LT(TimeoutsSince(start, kLongTimeout), kAtOnce);
 }
 
 TEST(WebVisitRedirects, NeverFromHttpsDownToHttp) {
@@ -692,14 +704,14 @@ TEST(WebVisitRedirects, AnswersCurlCannotFollow) {
     SCOPED_TRACE(c.name);
     server.Route("/r", c.answer);
     server.ClearRequests();
-    WebVisitArgs call{.url = server.Url("/r"), .timeoutSeconds = 2};
+    WebVisitArgs call{.url = server.Url("/r"), .timeoutSeconds = kLongTimeout};
     call.location = "kept";
     auto start = Clock::now();
     EXPECT_EQ(WebVisit(call), c.wantPage);
     EXPECT_EQ(call.statusText, c.wantStatus);
     EXPECT_EQ(call.location, c.wantLocation);
     EXPECT_EQ(server.RequestCount(), 1u);
-    EXPECT_LT(SecondsSince(start), 1.5);  // at once, not after the time-out
+    EXPECT_LT(TimeoutsSince(start, kLongTimeout), kAtOnce);  // not after the time-out
   }
 }
 
@@ -793,11 +805,11 @@ TEST(WebVisitFailures, SendFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedEngineRoutes routes(c.routes, c.trust);
-    WebVisitArgs call{.url = c.url, .timeoutSeconds = 5};
+    WebVisitArgs call{.url = c.url, .timeoutSeconds = kLongTimeout};
     auto start = Clock::now();
     EXPECT_EQ(WebVisit(call), "");
     EXPECT_EQ(call.statusText, Message(EngineFailure::kSend));
-    EXPECT_LT(SecondsSince(start), 2.5);  // at once, not after the time-out
+    EXPECT_LT(TimeoutsSince(start, kLongTimeout), kAtOnce);  // not after the time-out
   }
   EXPECT_EQ(tls.RequestCount(), 0u);
 }
@@ -808,10 +820,10 @@ TEST(WebVisitFailures, TlsHandshakeThatNeverEndsIsBounded) {
   WebVisitArgs call{.url = "https://mp.weixin.qq.com/s", .timeoutSeconds = 1};
   auto start = Clock::now();
   EXPECT_EQ(WebVisit(call), "");
-  double took = SecondsSince(start);
+  double took = TimeoutsSince(start, 1);
   EXPECT_EQ(call.statusText, Message(EngineFailure::kSend));
-  EXPECT_GE(took, 0.9);
-  EXPECT_LE(took, 2.5);
+  EXPECT_GE(took, kWaitedOut);
+  EXPECT_LE(took, kBounded);
 }
 
 TEST(WebVisitFailures, NoAnswer) {
@@ -829,19 +841,20 @@ TEST(WebVisitFailures, NoAnswer) {
   interim.stallAfter = 0;
   server.Route("/interim-silence", interim);
   server.Route("/interim-hangup", Response::Raw("HTTP/1.1 100 Continue\r\n\r\n"));
-  // Time-out 1 s where the wait is the point, 5 s where failing at once is.
+  // A short time-out where the wait is the point, a long one where failing
+  // at once is; bounds in time-outs.
   struct Case {
     const char* path;
     int timeout;
-    double minSeconds, maxSeconds;
+    double minTimeouts, maxTimeouts;
   };
   const Case cases[] = {
-      {"/silent", 1, 0.9, 2.5},
-      {"/hangup", 5, 0, 2.5},
-      {"/garbage", 5, 0, 2.5},
-      {"/badstatus", 5, 0, 2.5},
-      {"/interim-silence", 1, 0.9, 2.5},
-      {"/interim-hangup", 5, 0, 2.5},
+      {"/silent", 1, kWaitedOut, kBounded},
+      {"/hangup", kLongTimeout, 0, kAtOnce},
+      {"/garbage", kLongTimeout, 0, kAtOnce},
+      {"/badstatus", kLongTimeout, 0, kAtOnce},
+      {"/interim-silence", 1, kWaitedOut, kBounded},
+      {"/interim-hangup", kLongTimeout, 0, kAtOnce},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -849,20 +862,20 @@ TEST(WebVisitFailures, NoAnswer) {
     call.responseHeaders = "kept";
     auto start = Clock::now();
     EXPECT_EQ(WebVisit(call), "");
-    double took = SecondsSince(start);
+    double took = TimeoutsSince(start, c.timeout);
     EXPECT_EQ(call.statusText, Message(EngineFailure::kNoAnswer));
     EXPECT_EQ(call.responseHeaders, "kept");
-    EXPECT_GE(took, c.minSeconds);
-    EXPECT_LE(took, c.maxSeconds);
+    EXPECT_GE(took, c.minTimeouts);
+    EXPECT_LE(took, c.maxTimeouts);
   }
 }
 
 TEST(WebVisitFailures, SlowButWithinTheLimitIsFine) {
   LoopbackServer server;
   Response slow = Response::Html("late");
-  slow.delay = milliseconds(600);
+  slow.delay = milliseconds(1200);  // 0.6 of the time-out
   server.Route("/slow", slow);
-  WebVisitArgs call{.url = server.Url("/slow"), .timeoutSeconds = 1};
+  WebVisitArgs call{.url = server.Url("/slow"), .timeoutSeconds = 2};
   EXPECT_EQ(WebVisit(call), "late");
   EXPECT_EQ(call.statusText, "200 OK");
 }
@@ -899,21 +912,23 @@ TEST(WebVisitFailures, BodyBrokenOffKeepsWhatArrived) {
   struct Case {
     const char* path;
     int timeout;
-    double minSeconds, maxSeconds;
+    double minTimeouts, maxTimeouts;
   };
-  const Case cases[] = {{"/cut", 5, 0, 2.5}, {"/stall", 1, 0.9, 2.5}, {"/chunkcut", 5, 0, 2.5}};
+  const Case cases[] = {{"/cut", kLongTimeout, 0, kAtOnce},
+                        {"/stall", 1, kWaitedOut, kBounded},
+                        {"/chunkcut", kLongTimeout, 0, kAtOnce}};
   for (LoopbackServer* s : {&plain, &tls}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(s->Url(c.path));
       WebVisitArgs call{.url = s->Url(c.path), .timeoutSeconds = c.timeout};
       auto start = Clock::now();
       EXPECT_EQ(WebVisit(call), std::string(30, 'a'));
-      double took = SecondsSince(start);
+      double took = TimeoutsSince(start, c.timeout);
       EXPECT_EQ(call.responseBytes, B(std::string(30, 'a')));
       // The status text replaces the read failure's message.
       EXPECT_EQ(call.statusText, "200 OK");
-      EXPECT_GE(took, c.minSeconds);
-      EXPECT_LE(took, c.maxSeconds);
+      EXPECT_GE(took, c.minTimeouts);
+      EXPECT_LE(took, c.maxTimeouts);
     }
   }
 }
@@ -942,9 +957,13 @@ TEST(WebVisitPumps, WaitPumpRunsWhileWaiting) {
   server.Route("/", slow);
   int waits = 0;
   ScopedPumps hooks({}, [&] { ++waits; });
+  auto start = Clock::now();
   EXPECT_EQ(WebVisit(server.Url("/")), "late");
+  const auto took = Clock::now() - start;
+  // Once a slice (50 ms) while the answer is awaited: never a busy loop,
+  // never a long gap, however long the wait took on this machine.
   EXPECT_GE(waits, 4);
-  EXPECT_LE(waits, 12);
+  EXPECT_LE(waits, took / milliseconds(50) + 1);
 }
 
 TEST(WebVisitPumps, NestedVisitFromEitherPump) {

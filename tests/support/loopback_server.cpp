@@ -40,8 +40,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Upper bounds of the server's own waits; tests never come near them.
-constexpr milliseconds kHandshakeLimit{10000};
-constexpr milliseconds kReadLimit{10000};
+constexpr milliseconds kHandshakeLimit = kServerWaitLimit;
+constexpr milliseconds kReadLimit = kServerWaitLimit;
 constexpr milliseconds kWriteLimit{30000};
 constexpr milliseconds kHoldLimit{30000};  // waiting for the client to hang up
 constexpr milliseconds kLingerLimit{500};  // draining after a complete answer

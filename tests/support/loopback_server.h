@@ -107,6 +107,11 @@ struct Response {
 
 using Handler = std::function<Response(const Request&)>;
 
+// The shortest of the server's own waits (for a TLS handshake, for a
+// request): a client silent for this long is given up. Stopping a server
+// never waits this out.
+inline constexpr std::chrono::milliseconds kServerWaitLimit{10000};
+
 class LoopbackServer {
  public:
   struct Options {

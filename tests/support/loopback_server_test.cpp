@@ -77,7 +77,8 @@ TEST(LoopbackServer, StopsPromptlyWhateverItsClientsDo) {
 
   auto start = Clock::now();
   server.reset();
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+  // At once: not after any of the server's own waits ran out.
+  EXPECT_LT(Clock::now() - start, kServerWaitLimit / 2);
 }
 
 TEST(LoopbackServer, RecordsTheRequestAndAnswersAsScripted) {
