@@ -11,6 +11,8 @@
 //  5. the classic publish-time statement (var t="...",n="...",s="...").
 // Then a page without an original ID is checked for the non-article states.
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -34,6 +36,7 @@ struct Gathered {
   Text bizuin;  // a share's account (window.cgiDataNew)
   Text ogUrl;
   Text cgiLink;
+  Text cgiTimeStamp;  // from window.cgiDataNew's create_time text, to the minute
   Text removedId;    // the account a removed page still names (window.cgiData)
   Text removedName;
 };
@@ -120,9 +123,29 @@ Text Clean(std::string_view name, std::string_view value) {
 //   sn: JsDecode('52c2c5acc9ff4567b10d1408a333693c'), item_show_type: '0' * 1, …
 // Only top-level properties count: album entries further down repeat title
 // and link.
-constexpr std::array<std::string_view, 12> kCgiNames = {
-    "user_name", "nick_name", "title", "desc", "link", "alias", "ori_create_time",
-    "bizuin", "mid", "idx", "sn", "item_show_type"};
+constexpr std::array<std::string_view, 13> kCgiNames = {
+    "user_name", "nick_name", "title",  "desc", "link",        "alias",         "ori_create_time",
+    "bizuin",    "mid",       "idx",    "sn",   "create_time", "item_show_type"};
+
+// create_time: JsDecode('2025-11-10 12:00') is the publish time as Beijing
+// time (UTC+8) to the minute: its stamp in seconds, or "" when the text is
+// not of that form.
+Text BeijingTimeStamp(std::string_view text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  char tail = 0;
+  const std::string copy(text);
+  if (std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5 ||
+      y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || h < 0 || mi < 0) {
+    return {};
+  }
+  using namespace std::chrono;
+  const year_month_day date{year{y}, month{static_cast<unsigned>(mo)},
+                            day{static_cast<unsigned>(d)}};
+  if (!date.ok()) return {};
+  const long long seconds = sys_days{date}.time_since_epoch().count() * 86400LL + h * 3600LL +
+                            mi * 60LL - 8 * 3600LL;
+  return seconds > 0 ? std::to_string(seconds) : Text();
+}
 
 void ReadCgiDataNew(std::string_view text, std::size_t open, Gathered& g) {
   ArticlePage& p = g.page;
@@ -136,6 +159,10 @@ void ReadCgiDataNew(std::string_view text, std::size_t open, Gathered& g) {
     if (name == "link") field = &g.cgiLink;
     if (name == "alias") field = &p.wechatNumber;
     if (name == "ori_create_time") field = &p.publishStamp;
+    if (name == "create_time") {
+      if (g.cgiTimeStamp.empty() && value) g.cgiTimeStamp = BeijingTimeStamp(*value);
+      return true;
+    }
     if (name == "bizuin") field = &g.bizuin;
     if (name == "mid") field = &p.mid;
     if (name == "idx") field = &p.idx;
@@ -354,6 +381,7 @@ ArticlePage ReadArticlePage(std::string_view text, std::string_view finalAddress
   if (p.originalId.empty() || p.title.empty()) ReadDotObject(text, g);
   ReadDocumentHead(text, g);
   if (p.publishStamp.empty()) Fill(p.publishStamp, ClassicStamp(text), "ct");
+  if (p.publishStamp.empty()) p.publishStamp = g.cgiTimeStamp;
   Finish(g);
 
   // An original ID from the article's own variables makes an article. A

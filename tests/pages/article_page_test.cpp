@@ -182,6 +182,28 @@ TEST(ReadArticlePage, NoSourceLeftGivesEmptyFieldsNotWrongOnes) {
   EXPECT_EQ(p.biz, "");
 }
 
+// window.cgiDataNew gives the publish time as Beijing time text as well as
+// the stamp; without the stamp the text stands in, to the minute.
+TEST(ReadArticlePage, TheBeijingTimeTextStandsInForAMissingStamp) {
+  struct Case {
+    const char* createTime;
+    std::string stamp;
+  };
+  const Case cases[] = {
+      {"2025-11-10 12:00", "1762747200"},
+      {"2025-11-10 12:00:59", ""},
+      {"2025-02-30 12:00", ""},
+      {"yesterday", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.createTime);
+    const std::string page = std::string("<script>window.cgiDataNew = { user_name: "
+                                         "JsDecode('gh_fe02be2b2ff0'), create_time: JsDecode('") +
+                             c.createTime + "'), title: 't' };</script>";
+    EXPECT_EQ(ReadArticlePage(Utf8ToText(page)).publishStamp, c.stamp);
+  }
+}
+
 TEST(CanonicalPermanentLink, EveryFormGivesTheSameAddress) {
   const std::string want =
       "https://mp.weixin.qq.com/s?__biz=MzIyNjMxOTY0NA==&mid=2247504179&idx=1"
