@@ -12,6 +12,16 @@ namespace {
 
 bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
+// Copies the double-byte character that begins with the high byte at i (a
+// lead byte in the last position alone) and returns where the next begins.
+// Its second byte may be any byte, a backslash or an ampersand included, so
+// it is never read as the start of an escape.
+std::size_t CopyDoubleByte(std::string_view text, std::size_t i, Text& out) {
+  const std::size_t n = i + 1 < text.size() ? 2 : 1;
+  out.append(text.substr(i, n));
+  return i + n;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -72,9 +82,7 @@ std::optional<Text> ReadStringLiteral(std::string_view text, std::size_t at, std
     const char c = text[i];
     if (IsHigh(c)) {
       pending.FlushInto(out);
-      const std::size_t n = i + 1 < text.size() ? 2 : 1;
-      out.append(text.substr(i, n));
-      i += n;
+      i = CopyDoubleByte(text, i, out);
       continue;
     }
     if (c == quote) {
@@ -151,9 +159,7 @@ Text JsDecode(std::string_view text) {
   while (i < text.size()) {
     const char c = text[i];
     if (IsHigh(c)) {
-      const std::size_t n = i + 1 < text.size() ? 2 : 1;
-      out.append(text.substr(i, n));
-      i += n;
+      i = CopyDoubleByte(text, i, out);
       continue;
     }
     if (c == '\\' && i + 3 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
@@ -191,9 +197,7 @@ Text DecodeHtmlEntities(std::string_view text) {
   while (i < text.size()) {
     const char c = text[i];
     if (IsHigh(c)) {
-      const std::size_t n = i + 1 < text.size() ? 2 : 1;
-      out.append(text.substr(i, n));
-      i += n;
+      i = CopyDoubleByte(text, i, out);
       continue;
     }
     if (c != '&') {
