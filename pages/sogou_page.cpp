@@ -94,9 +94,19 @@ Text ShownValue(std::string_view html) {
 // anchor to the end of its list item (the next "</li>" or "<li"), or to the
 // end of the page.
 std::string_view FirstAccount(std::string_view page, std::size_t nameAt) {
-  const std::size_t itemEnd = Find(page, "</li", nameAt, true);
-  const std::size_t nextItem = Find(page, "<li", nameAt, true);
-  const std::size_t end = std::min({itemEnd, nextItem, page.size()});
+  std::size_t end = page.size();
+  for (std::string_view tag : {"<li", "</li"}) {
+    // "<li" followed by a blank or ">", not "<link".
+    for (std::size_t at = Find(page, tag, nameAt, true); at != kNone && at < end;
+         at = Find(page, tag, at + tag.size(), true)) {
+      const std::size_t next = at + tag.size();
+      if (next >= page.size() || page[next] == '>' || page[next] == ' ' || page[next] == '\t' ||
+          page[next] == '\r' || page[next] == '\n') {
+        end = at;
+        break;
+      }
+    }
+  }
   return page.substr(nameAt, end - nameAt);
 }
 
