@@ -102,22 +102,26 @@ bool FetchFailed(const FetchResult& fetched, LatestArticle& out, Text& notice) {
   return false;
 }
 
-// The article fields from the page reader; where it gives none, the tool's
-// own classic cuts, when what they give can be the field.
+// The article fields from the page reader. The tool's own classic cuts
+// stand in only on a page the reader does not know as an article at all,
+// and only with a value the field can hold: on a page it knows, an empty
+// value is the page's own (summaries are often empty), and a cut there can
+// land on a class name such as "appmsg_title_tag".
 void FillArticleFields(const FetchResult& fetched, const ArticlePage& read, LatestArticle& out) {
+  out.originalId = read.originalId;
+  out.title = read.title;
+  out.summary = read.summary;
+  if (read.kind != PageKind::kNotArticle) return;
   const Text quote = Marker("\"");
   const std::string_view page = fetched.page;
-  out.originalId = read.originalId;
   if (out.originalId.empty()) {
     const Text cut = CutTwice(page, "user_name", "user_name_new", quote, quote);
     if (IsOriginalId(cut)) out.originalId = cut;
   }
-  out.title = read.title;
   if (out.title.empty()) {
     const Text cut = CutTwice(page, "msg_title", ";", quote, quote);
     if (IsShowableValue(cut)) out.title = cut;
   }
-  out.summary = read.summary;
   if (out.summary.empty()) {
     const Text cut = CutTwice(page, "msg_desc", ";", quote, quote);
     if (IsShowableValue(cut)) out.summary = cut;
@@ -132,8 +136,12 @@ void ReadArticle(std::string_view address, const FetchSettings& settings, Latest
   const FetchResult fetched =
       FetchPage(address, settings, FetchExtras{.referer = Text(kArticleReferer)});
   if (FetchFailed(fetched, out, notice)) return;
-  if (!fetched.finalAddress.empty()) out.link = fetched.finalAddress;
   const ArticlePage read = ReadArticlePage(fetched.page, fetched.finalAddress);
+  // Where a redirect led to the article, that is its address; a redirect to
+  // a verification page or anything else is no link to copy.
+  if (read.kind == PageKind::kArticle && !fetched.finalAddress.empty()) {
+    out.link = fetched.finalAddress;
+  }
   FillArticleFields(fetched, read, out);
   out.permanentLink = read.permanentLink;
   if (!read.permanentLink.empty()) out.link = read.permanentLink;
@@ -210,6 +218,11 @@ LatestArticle FindLatestArticle(std::string_view query, const FetchSettings& set
   } else {
     FollowLatestLink(results.latestArticleHref, results.clickConstant, search, searchAddress,
                      settings, out, notice);
+  }
+  // A cancelled run leaves the clipboard alone.
+  if (out.status == LookupStatus::kCancelled) {
+    out.outcome = {OutcomeKind::ShowNotice, notice};
+    return out;
   }
   // An account was found: its link is copied, as it always was, with a
   // notice when the article could not be read.

@@ -126,8 +126,9 @@ struct LatestArticle {
 //    cookies and the search's address (after redirects) as Referer; the
 //    address its page builds is fetched;
 // and the article page is read with ReadArticlePage: original ID, title and
-// summary from the reader, the tool's classic cuts only where the reader
-// gives nothing and the cut gives a value the field can hold.
+// summary from the reader; the tool's classic cuts stand in only on a page
+// the reader does not know as an article, and only with a value the field
+// can hold.
 // Never fails; status and outcome say how it ended:
 //  - kOk: copy the link;
 //  - an account found, but no article read (no latest article, anti-spider
@@ -136,8 +137,10 @@ struct LatestArticle {
 //    was, and outcome.notice says why the article fields are empty;
 //  - no account: kNoAccount with "未找到公众号，请在微信手动查询",
 //    kAntiSpider with "搜狗要求验证，请在浏览器中打开 weixin.sogou.com 完成验证后再试",
-//    kNetworkFailure with the notice naming the network ("网络连接失败：超时"),
-//    kCancelled with "已取消"; nothing to copy.
+//    kNetworkFailure with the notice naming the network ("网络连接失败：超时");
+//    nothing to copy;
+//  - cancelled at any step (the settings' flag or beforeRequest hook):
+//    kCancelled with the notice "已取消"; nothing to copy.
 [[nodiscard]] LatestArticle FindLatestArticle(std::string_view query,
                                               const FetchSettings& settings = {});
 

@@ -167,13 +167,13 @@ Text AsciiAddress(std::string_view address) {
 }
 
 bool IsIdentChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || c == '$';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$';
 }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t i) {
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
-                             text[i] == '\n')) {
+  while (i < text.size() &&
+         (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) {
     ++i;
   }
   return i;
@@ -183,8 +183,9 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
 
 bool IsSogouAntiSpider(std::string_view page, std::string_view finalAddress) {
   if (Find(finalAddress, kAntiSpiderAddress, 0, true) != kNone) return true;
-  return std::any_of(kAntiSpiderWords.begin(), kAntiSpiderWords.end(),
-                     [&](std::u8string_view word) { return Find(page, Utf8ToText(word)) != kNone; });
+  return std::any_of(
+      kAntiSpiderWords.begin(), kAntiSpiderWords.end(),
+      [&](std::u8string_view word) { return Find(page, Utf8ToText(word)) != kNone; });
 }
 
 SogouResultPage ReadSogouResultPage(std::string_view page, std::string_view finalAddress) {
@@ -229,8 +230,8 @@ Text SogouJumpAddress(std::string_view href, int clickConstant, int b) {
   const std::size_t url = address.find("url=");
   if (url == kNone || address.find("&k=") != kNone) return address;
   b = std::clamp(b, 1, 100);
-  const std::size_t at = url + 4 + static_cast<std::size_t>(std::max(clickConstant, 0)) +
-                         static_cast<std::size_t>(b);
+  const std::size_t at =
+      url + 4 + static_cast<std::size_t>(std::max(clickConstant, 0)) + static_cast<std::size_t>(b);
   const std::string h = at < address.size() ? address.substr(at, 1) : std::string();
   address += "&k=" + std::to_string(b) + "&h=" + h;
   return address;

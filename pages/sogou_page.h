@@ -37,7 +37,7 @@ struct SogouResultPage {
   SogouPageKind kind = SogouPageKind::kNoAccount;
   // The first account listed, every value decoded as the page shows it;
   // "" where that account shows none.
-  Text nickname;           // highlight tags (<em>, <!--red_beg-->) removed
+  Text nickname;  // highlight tags (<em>, <!--red_beg-->) removed
   Text wechatNumber;
   // The first account's own latest-article link (its 最近文章 entry), with
   // "&amp;" turned into "&": an absolute temporary article address (2017) or

@@ -5,11 +5,12 @@
 // article, highlight tags in capitals, an account without a WeChat number),
 // the click parameters of a jump link, the pieces of a jump page, and the
 // anti-spider page told apart from a page without accounts.
+#include "pages/sogou_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pages/sogou_page.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -21,8 +22,8 @@ std::string Account(int n, const std::string& nameHtml, const std::string& numbe
                     const std::string& article) {
   const std::string i = std::to_string(n);
   std::string item = "<li id=\"sogou_vr_11002301_box_" + i + "\" d=\"oIWsFt" + i + "\">\n";
-  item += "<div class=\"txt-box\"><p class=\"tit\"><a target=\"_blank\" uigs=\"account_name_" +
-          i + "\" href=\"http://mp.weixin.qq.com/profile?src=3&amp;timestamp=1\">" + nameHtml +
+  item += "<div class=\"txt-box\"><p class=\"tit\"><a target=\"_blank\" uigs=\"account_name_" + i +
+          "\" href=\"http://mp.weixin.qq.com/profile?src=3&amp;timestamp=1\">" + nameHtml +
           "</a></p>\n";
   if (!number.empty()) {
     item += "<p class=\"info\">微信号：<label name=\"em_weixinhao\">" + number + "</label></p>\n";
@@ -64,7 +65,7 @@ const std::string kClickScript =
 TEST(ReadSogouResultPage, FirstAccountAndItsOwnLatestArticle) {
   struct Case {
     const char* name;
-    std::string page;          // UTF-8
+    std::string page;  // UTF-8
     std::string finalAddress;
     SogouPageKind kind;
     std::string nickname, wechatNumber, href;  // UTF-8
@@ -75,8 +76,8 @@ TEST(ReadSogouResultPage, FirstAccountAndItsOwnLatestArticle) {
        ResultPage(Account(0, kHighlighted, "shouji27", LatestBlock(0, k2017Href)) +
                   Account(1, "音乐<em><!--red_beg-->手机<!--red_end--></em>", "yinyue",
                           LatestBlock(1, k2017Href + "2"))),
-       "https://weixin.sogou.com/weixin?type=1&query=x", SogouPageKind::kResults,
-       "手机音乐相册", "shouji27", k2017Link, kDefaultClickConstant},
+       "https://weixin.sogou.com/weixin?type=1&query=x", SogouPageKind::kResults, "手机音乐相册",
+       "shouji27", k2017Link, kDefaultClickConstant},
       {"today: a relative jump link and the page's own click constant",
        ResultPage(Account(0, kHighlighted, "shouji27", LatestBlock(0, kJumpHref)), kClickScript),
        "", SogouPageKind::kResults, "手机音乐相册", "shouji27", kJumpLink, 23},
@@ -105,9 +106,8 @@ TEST(ReadSogouResultPage, FirstAccountAndItsOwnLatestArticle) {
       {"no account", "<div class=\"no-sosuo\"><p>暂无与“<em>zz</em>”相关的公众号</p></div>", "",
        SogouPageKind::kNoAccount, "", "", "", kDefaultClickConstant},
       {"empty answer", "", "", SogouPageKind::kNoAccount, "", "", "", kDefaultClickConstant},
-      {"anti-spider by its script",
-       "<script src=\"/static/js/antispider.min.js\"></script>", "", SogouPageKind::kAntiSpider,
-       "", "", "", kDefaultClickConstant},
+      {"anti-spider by its script", "<script src=\"/static/js/antispider.min.js\"></script>", "",
+       SogouPageKind::kAntiSpider, "", "", "", kDefaultClickConstant},
       {"anti-spider by its captcha box", "<input type=\"text\" id=\"seccodeInput\">", "",
        SogouPageKind::kAntiSpider, "", "", "", kDefaultClickConstant},
       {"anti-spider by its words",
@@ -199,14 +199,16 @@ TEST(SogouJumpTarget, PiecesJoinedWithoutAtSigns) {
        "    url += 'weixin.qq.com/s?src=11&timestamp=1587450600&ver=2290&signa';\n"
        "    url += 'ture=Zm9y@X3Rlc3R&new=1';\n    url.replace(\"@\", \"\");\n"
        "    window.location.replace(url)\n</script>",
-       "https://mp.weixin.qq.com/s?src=11&timestamp=1587450600&ver=2290&signature=Zm9yX3Rlc3R&new=1"},
+       "https://mp.weixin.qq.com/"
+       "s?src=11&timestamp=1587450600&ver=2290&signature=Zm9yX3Rlc3R&new=1"},
       {"http://mp. made https, double quotes, no blanks around +=",
        "var url = \"\";url+=\"http://mp.\";url+=\"weixin.qq.com/s?__biz=MzA=&mid=1\";",
        "https://mp.weixin.qq.com/s?__biz=MzA=&mid=1"},
       {"blanks inside pieces dropped, escapes resolved",
        "var url = 'https://mp.';\nurl += 'weixin.qq.com/s?src=11 \\x26timestamp=1';\n",
        "https://mp.weixin.qq.com/s?src=11&timestamp=1"},
-      {"a later var url starts over", "var url = 'x';\nurl += 'y';\nvar url = 'https://mp.';\n"
+      {"a later var url starts over",
+       "var url = 'x';\nurl += 'y';\nvar url = 'https://mp.';\n"
        "url += 'weixin.qq.com/s/abc';",
        "https://mp.weixin.qq.com/s/abc"},
       {"other names ending in url are not pieces",
@@ -215,8 +217,10 @@ TEST(SogouJumpTarget, PiecesJoinedWithoutAtSigns) {
        "https://mp.weixin.qq.com/s/abc"},
       {"a double-byte character whose second byte is the byte of @ stays whole",
        "var url = 'https://mp.weixin.qq.com/s?q=丂';", "https://mp.weixin.qq.com/s?q=丂"},
-      {"pieces that make no web address", "var url = '';\nurl += 'javascript:';\n"
-       "url += 'alert(1)';", ""},
+      {"pieces that make no web address",
+       "var url = '';\nurl += 'javascript:';\n"
+       "url += 'alert(1)';",
+       ""},
       {"no pieces at all", "<html><body>302 Found</body></html>", ""},
       {"an empty address", "var url = '';\nurl += '@';\n", ""},
   };
