@@ -68,15 +68,6 @@ std::string ReadLookupFixture(std::string_view name) {
   return bytes.str();
 }
 
-std::string ReadPageFixture(std::string_view name) {
-  std::ifstream in(std::string(GAVREL_PAGES_DATA_DIR) + "/" + std::string(name),
-                   std::ios::binary);
-  if (!in) return {};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 std::string GrownArticlePage(std::size_t atLeastBytes) {
   const std::string page = ReadLookupFixture("article_page.html");
   const std::size_t slot = page.find(kBodySlot);

@@ -15,10 +15,6 @@ namespace gavrel::testing {
 // The bytes of tests/lookups/data/<name>; empty when the file cannot be read.
 [[nodiscard]] std::string ReadLookupFixture(std::string_view name);
 
-// The bytes of tests/pages/data/<name>, the page reader's fixtures of each
-// article layout; empty when the file cannot be read.
-[[nodiscard]] std::string ReadPageFixture(std::string_view name);
-
 // article_page.html (UTF-8) with paragraphs put in at its "<!--article-body-->"
 // line until the page holds at least atLeastBytes. The paragraphs are the same
 // on every run and hold none of the markers the tools search for.

@@ -13,6 +13,7 @@
 
 #include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
+#include "tests/pages/page_fixtures.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using testing::LoopbackServer;
 using testing::ReadLookupFixture;
-using testing::ReadPageFixture;
+using testing::PageFixtureUtf8;
 using testing::ReplaceAll;
 using testing::Request;
 using testing::Response;
@@ -99,7 +100,7 @@ class LatestArticleTest : public ::testing::Test {
 TEST_F(LatestArticleTest, TodaysResultPageIsFollowedThroughTheJumpPage) {
   sogou_.Route(kSearchTarget, SearchAnswer(ReadLookupFixture("sogou_today.html")));
   sogou_.RoutePath("/link", Response::Html(ReadLookupFixture("sogou_jump.html")));
-  articles_.RoutePath("/s", Response::Html(ReadPageFixture("today_article.html")));
+  articles_.RoutePath("/s", Response::Html(PageFixtureUtf8("today_article.html")));
 
   const LatestArticle got = FindLatestArticle(T("青柳"));
 
@@ -187,7 +188,7 @@ TEST_F(LatestArticleTest, ArticlePagesOfEveryLayout) {
   sogou_.RoutePath("/link", Response::Html(ReadLookupFixture("sogou_jump.html")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    const std::string page = ReadPageFixture(c.fixture);
+    const std::string page = PageFixtureUtf8(c.fixture);
     ASSERT_FALSE(page.empty());
     articles_.RoutePath("/s", Response::Html(page));
 
@@ -220,7 +221,7 @@ TEST_F(LatestArticleTest, AbsoluteLinksOfThe2017PageAreFetchedAsTheyStand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
     articlesPlain_.ClearRequests();
-    articlesPlain_.Route(kFirstArticle2017, Response::Html(ReadPageFixture(c.fixture)));
+    articlesPlain_.Route(kFirstArticle2017, Response::Html(PageFixtureUtf8(c.fixture)));
 
     const LatestArticle got = FindLatestArticle(T("青柳"));
 
@@ -250,7 +251,7 @@ TEST_F(LatestArticleTest, SearchesThatGiveNoArticleSayWhy) {
     LookupOutcome outcome;
     std::size_t jumps, articles;
   };
-  const Response article = Response::Html(ReadPageFixture("today_article.html"));
+  const Response article = Response::Html(PageFixtureUtf8("today_article.html"));
   const Case cases[] = {
       {"a page without any account", SearchAnswer(ReadLookupFixture("sogou_no_results.html")),
        Response::Html(jump), article, LookupStatus::kNoAccount, "", "", Notice(noAccount), 0, 0},
@@ -317,7 +318,7 @@ TEST_F(LatestArticleTest, SearchesThatGiveNoArticleSayWhy) {
 TEST_F(LatestArticleTest, ACancelStopsTheSearchAndLeavesTheClipboardAlone) {
   sogou_.Route(kSearchTarget, SearchAnswer(ReadLookupFixture("sogou_today.html")));
   sogou_.RoutePath("/link", Response::Html(ReadLookupFixture("sogou_jump.html")));
-  articles_.RoutePath("/s", Response::Html(ReadPageFixture("today_article.html")));
+  articles_.RoutePath("/s", Response::Html(PageFixtureUtf8("today_article.html")));
   struct Case {
     const char* name;
     bool flagSet;

@@ -9,6 +9,7 @@
 
 #include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
+#include "tests/pages/page_fixtures.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
 
@@ -16,7 +17,7 @@ namespace gavrel {
 namespace {
 
 using testing::LoopbackServer;
-using testing::ReadPageFixture;
+using testing::PageFixtureUtf8;
 using testing::Response;
 using testing::ScopedEngineRoutes;
 
@@ -43,8 +44,8 @@ const std::string kTooFrequentPage =
 class ShortLinksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.RoutePath("/s/today", Response::Html(ReadPageFixture("today_article.html")));
-    server_.RoutePath("/s/classic", Response::Html(ReadPageFixture("classic_2020.html")));
+    server_.RoutePath("/s/today", Response::Html(PageFixtureUtf8("today_article.html")));
+    server_.RoutePath("/s/classic", Response::Html(PageFixtureUtf8("classic_2020.html")));
     server_.RoutePath("/s/wall",
                       Response::Redirect(kHost + "/mp/wappoc_appmsgcaptcha?target_url=x"));
     server_.RoutePath("/mp/wappoc_appmsgcaptcha", Response::Html(kWallPage));
@@ -74,36 +75,36 @@ TEST_F(ShortLinksTest, EveryLayoutGivesItsPermanentLink) {
   };
   const Case cases[] = {
       // msg_link holds the short link itself.
-      {"today's article", ReadPageFixture("today_article.html"), kTodayPermanent,
+      {"today's article", PageFixtureUtf8("today_article.html"), kTodayPermanent,
        LookupStatus::kOk},
-      {"article share, sn in another slot", ReadPageFixture("share_sn_slot.html"),
+      {"article share, sn in another slot", PageFixtureUtf8("share_sn_slot.html"),
        "https://mp.weixin.qq.com/s?__biz=MzA5NzAwMDAwMQ==&mid=2650000001&idx=2"
        "&sn=d196d09c958a5d6997e17e43629a1025",
        LookupStatus::kOk},
       // Where the cut used to land in unrelated script.
-      {"picture share", ReadPageFixture("picture_share.html"),
+      {"picture share", PageFixtureUtf8("picture_share.html"),
        "https://mp.weixin.qq.com/s?__biz=MzI2NDk5NzA0Mw==&mid=2248889396&idx=1"
        "&sn=0f1e2d3c4b5a69788796a5b4c3d2e1f0",
        LookupStatus::kOk},
-      {"text share", ReadPageFixture("text_share.html"),
+      {"text share", PageFixtureUtf8("text_share.html"),
        "https://mp.weixin.qq.com/s?__biz=MzU2NTQzMjQ2NA==&mid=2247483700&idx=1"
        "&sn=aabbccddeeff00112233445566778899",
        LookupStatus::kOk},
-      {"cgiDataNew without JsDecode", ReadPageFixture("cgi_plain_2026.html"),
+      {"cgiDataNew without JsDecode", PageFixtureUtf8("cgi_plain_2026.html"),
        "https://mp.weixin.qq.com/s?__biz=MzI2NDk5NzA0Mw==&mid=2248889396&idx=1"
        "&sn=1234567890abcdef1234567890abcdef",
        LookupStatus::kOk},
       // msg_link written with "&amp;".
-      {"classic 2020", ReadPageFixture("classic_2020.html"), kClassicPermanent, LookupStatus::kOk},
-      {"video 2019 (d. object, \\x26amp;)", ReadPageFixture("video_2019.html"),
+      {"classic 2020", PageFixtureUtf8("classic_2020.html"), kClassicPermanent, LookupStatus::kOk},
+      {"video 2019 (d. object, \\x26amp;)", PageFixtureUtf8("video_2019.html"),
        "https://mp.weixin.qq.com/s?__biz=MzU2NTQzMjQ2NA==&mid=2247483650&idx=1"
        "&sn=abcdefabcdefabcdefabcdefabcdef12",
        LookupStatus::kOk},
-      {"video 2018", ReadPageFixture("video_2018.html"),
+      {"video 2018", PageFixtureUtf8("video_2018.html"),
        "https://mp.weixin.qq.com/s?__biz=MzU2NTQzMjQ2NA==&mid=2247483650&idx=1"
        "&sn=abcdefabcdefabcdefabcdefabcdef12",
        LookupStatus::kOk},
-      {"temporary-link page with an empty msg_link", ReadPageFixture("classic_temporary.html"), "",
+      {"temporary-link page with an empty msg_link", PageFixtureUtf8("classic_temporary.html"), "",
        LookupStatus::kNotFound},
       // No biz/mid/idx/sn the reader accepts: the classic cut, every escaped
       // "&" turned back, capitals too.
