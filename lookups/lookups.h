@@ -104,18 +104,43 @@ struct ArticleLookup {
 
 // Result of the latest-article search. The six fields are the window's six
 // boxes; link is the article's permanent link when its page gives one, else
-// the address reached (never a relative link).
+// the address reached (never a relative link, never a text that is not an
+// http or https address; "" when no article was reached).
 struct LatestArticle {
   Text nickname, wechatNumber, link, originalId, title, summary;
   Text permanentLink;     // "" when the article page gave none
   LookupStatus status = LookupStatus::kNoAccount;
-  Text networkDetail;     // for kNetworkFailure: the engine's words
+  Text networkDetail;     // for kNetworkFailure and kBadAddress: the engine's words
   LookupOutcome outcome;  // the link to copy, or the notice
 };
 
-// Searches Sogou's WeChat account search for query (trimmed by the caller),
-// follows the first account's latest-article link (jump page included) and
-// reads the article. Never fails: see status and outcome.
+// Searches Sogou's WeChat account search for query (trimmed by the caller)
+// at http://weixin.sogou.com/weixin?type=1&s_from=input&query=<ScriptEscape
+// (query)>&ie=utf8&_sug_=y&_sug_type_= (the engine follows Sogou's redirect
+// to https), and reads the first account listed (pages/sogou_page.h): its
+// nickname, WeChat number and its own latest-article link; an account
+// without a latest article gives no link, not a later account's. Then:
+//  - an absolute link (the 2017 pages) is fetched as it stands;
+//  - a jump link ("/link?url=...", since 2019) is made absolute and given the
+//    click parameters k and h, and asked for with the search answer's
+//    cookies and the search's address (after redirects) as Referer; the
+//    address its page builds is fetched;
+// and the article page is read with ReadArticlePage: original ID, title and
+// summary from the reader; the tool's classic cuts stand in only on a page
+// the reader does not know as an article, and only with a value the field
+// can hold.
+// Never fails; status and outcome say how it ended:
+//  - kOk: copy the link;
+//  - an account found, but no article read (no latest article, anti-spider
+//    or network failure at the jump, an article page that is not an
+//    article, ...): the link (possibly "") is still copied, as it always
+//    was, and outcome.notice says why the article fields are empty;
+//  - no account: kNoAccount with "未找到公众号，请在微信手动查询",
+//    kAntiSpider with "搜狗要求验证，请在浏览器中打开 weixin.sogou.com 完成验证后再试",
+//    kNetworkFailure with the notice naming the network ("网络连接失败：超时");
+//    nothing to copy;
+//  - cancelled at any step (the settings' flag or beforeRequest hook):
+//    kCancelled with the notice "已取消"; nothing to copy.
 [[nodiscard]] LatestArticle FindLatestArticle(std::string_view query,
                                               const FetchSettings& settings = {});
 
@@ -126,7 +151,7 @@ struct ShortLinkResult {
   Text address;           // as it stands in the text
   Text link;              // the permanent link, or "" (an empty line)
   LookupStatus status = LookupStatus::kNotFound;
-  Text networkDetail;
+  Text networkDetail;     // for kNetworkFailure and kBadAddress: the engine's words
 };
 
 // A whole run of the short-link tool.
@@ -135,21 +160,39 @@ struct ShortLinkRun {
   int done = 0;           // addresses handled (lines in list)
   int failed = 0;         // of those, lines left empty
   bool stopped = false;   // a block or a cancel ended the run early
-  LookupStatus stopReason = LookupStatus::kOk;
+  LookupStatus stopReason = LookupStatus::kOk;  // kOk when not stopped
   Text remainingInput;    // the input from the first address not done; "" when all done
 };
 
-// Every address in text, in order: a scheme of letters, "://", then up to
-// the next white space (the same address twice is listed twice).
+// Every address in text, in order: a scheme of letters (the class A-z, so
+// also [ \ ] ^ _ and `; any letter case), "://", then up to the next white
+// space (the same address twice is listed twice; characters stuck to the
+// end, such as "。" or ")", are part of it).
 [[nodiscard]] std::vector<Text> FindAddresses(std::string_view text);
 
-// The permanent link of the page one address leads to.
+// The permanent link of the page one address leads to (a GET of the address
+// as given, an account that moved followed once):
+//  - the reader's permanent link (ArticlePage::permanentLink) when it makes
+//    one: status kOk;
+//  - on a page that carries none of biz, mid, idx and sn: the classic cut,
+//    the quoted value after "msg_link" before "user_uin", with "\x26amp;",
+//    "&amp;" and "\x26" (any letter case) turned into "&": kOk;
+//  - never a text that is not an http or https address: "" with kNotFound;
+//  - a page that is not an article: "" with its status (kDeleted, kExpired,
+//    kVerificationWall, kTooFrequent, ...);
+//  - no answer: "" with kNetworkFailure, kBadAddress or kCancelled.
+// index and total are 1.
 [[nodiscard]] ShortLinkResult ResolveShortLink(std::string_view address,
                                                const FetchSettings& settings = {});
 
-// Resolves every address of text in order, handing each result to onLine as
-// soon as it is ready. Stops early on a block (verification wall, too
-// frequent) or a cancel; the address that met the block is not counted done.
+// Resolves every address of text (FindAddresses) in order, one fetch after
+// another, handing each result to onLine (when given) as soon as it is
+// ready, with its index and the total. Stops early on a block (IsBlock:
+// verification wall, too frequent) or a cancel (the settings' flag, or
+// their beforeRequest hook saying no): the address that met it is not done
+// (no onLine, no line), stopReason names it, and remainingInput is the input
+// text from the first byte of that address on, so that a later run resumes
+// there. Otherwise every address gives one line of list, in order.
 ShortLinkRun ResolveShortLinks(std::string_view text,
                                const std::function<void(const ShortLinkResult&)>& onLine,
                                const FetchSettings& settings = {});
