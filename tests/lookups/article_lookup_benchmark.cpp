@@ -3,7 +3,7 @@
 // alternating rounds so that both see the same machine load: a 3 MB page of
 // today's layout (limit 1.1: the cuts and the reader cost next to nothing
 // beside the exchange) and the 2 MB classic page (limit 1.2).
-// Run: build/tests/lookups/article_lookup_benchmark [rounds]
+// Run: build/tests/lookups/article_lookup_benchmark [rounds] [today|classic]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,11 +58,16 @@ bool Measure(const char* name, const std::string& page, double limit, int rounds
   const double visitMs = Median(visit);
   const double lookupMs = Median(lookup);
   const double ratio = lookupMs / visitMs;
+  // The fastest round of each is the least disturbed by other work on a
+  // loaded machine.
+  const double bestRatio = *std::min_element(lookup.begin(), lookup.end()) /
+                           *std::min_element(visit.begin(), visit.end());
   std::printf("%s: %zu bytes on the wire, %zu bytes as Text; %d rounds\n", name, page.size(),
               fetched, rounds);
   std::printf("  WebVisit alone:       median %.2f ms\n", visitMs);
   std::printf("  LookupArticleAccount: median %.2f ms\n", lookupMs);
-  std::printf("  ratio: %.3f (limit %.1f) %s\n", ratio, limit, ratio <= limit ? "ok" : "OVER");
+  std::printf("  ratio: %.3f of medians, %.3f of best rounds (limit %.1f) %s\n", ratio, bestRatio,
+              limit, ratio <= limit ? "ok" : "OVER");
   return ratio <= limit;
 }
 
@@ -71,8 +76,16 @@ bool Measure(const char* name, const std::string& page, double limit, int rounds
 int main(int argc, char** argv) {
   using namespace gavrel::testing;
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-  const std::string today = GrowPage(PageFixtureUtf8("today_article.html"), 3 * 1024 * 1024);
-  const bool todayOk = Measure("today's layout, 3 MB", today, 1.1, rounds);
-  const bool classicOk = Measure("classic layout, 2 MB", GrownArticlePage(2 * 1024 * 1024), 1.2, rounds);
-  return todayOk && classicOk ? 0 : 1;
+  // A second argument "today" or "classic" measures that page alone (for
+  // instruction counts under callgrind, which do not depend on the load).
+  const std::string only = argc > 2 ? argv[2] : "";
+  bool ok = true;
+  if (only != "classic") {
+    const std::string today = GrowPage(PageFixtureUtf8("today_article.html"), 3 * 1024 * 1024);
+    ok = Measure("today's layout, 3 MB", today, 1.1, rounds) && ok;
+  }
+  if (only != "today") {
+    ok = Measure("classic layout, 2 MB", GrownArticlePage(2 * 1024 * 1024), 1.2, rounds) && ok;
+  }
+  return ok ? 0 : 1;
 }
