@@ -37,15 +37,17 @@ constexpr double kMaxTime = 8.64e15;
   return -1;
 }
 
+// Reads hex digits as one rounding of their exact value (a digit-by-digit
+// sum in doubles rounds at every step once past 53 bits); too large is
+// +Infinity.
 [[nodiscard]] double ParseHex(std::u16string_view digits) {
   if (digits.empty()) return kNaN;
-  double value = 0;
+  std::string ascii = "0x";
   for (char16_t u : digits) {
-    const int d = HexValue(u);
-    if (d < 0) return kNaN;
-    value = value * 16 + d;
+    if (HexValue(u) < 0) return kNaN;
+    ascii += static_cast<char>(u);
   }
-  return value;
+  return std::strtod(ascii.c_str(), nullptr);  // hex needs no locale's decimal point
 }
 
 // True when s is digits [. digits] [e [sign] digits] or . digits [exponent],

@@ -24,7 +24,12 @@ struct Step {
   const unsigned char b0 = byte(0);
   if (!InRange(b0, 0x81, 0xFE) || left < 2) return {1, 1};
   const unsigned char b1 = byte(1);
-  if (InRange(b1, 0x40, 0x7E) || InRange(b1, 0x80, 0xFE)) return {2, 1};
+  if (InRange(b1, 0x40, 0x7E) || InRange(b1, 0x80, 0xFE)) {
+    // A few two-byte codes of lead FE (FE 51, FE 52, ...) stand for
+    // characters beyond the BMP, two units; ask the conversion for those.
+    if (b0 == 0xFE) return {2, TextToUtf16(text.substr(i, 2)).size() == 2 ? 2u : 1u};
+    return {2, 1};
+  }
   if (!InRange(b1, 0x30, 0x39)) return {1, 1};
   if (left == 2) return {2, 1};  // a four-byte character cut off by the end
   if (!InRange(byte(2), 0x81, 0xFE)) return {1, 1};

@@ -24,7 +24,9 @@ class OffsetMap final {
   //
   // text is walked by the layout of GB18030: one byte, two bytes (81-FE then
   // 40-7E or 80-FE) or four (81-FE, 30-39, 81-FE, 30-39), each one unit
-  // except a four-byte character beyond the BMP, which is two. A broken
+  // except a character beyond the BMP, which is two: a four-byte one from
+  // 90 30 81 30 on, and the few two-byte codes of lead FE that the code page
+  // maps there (FE 52 is U+20089). A broken
   // sequence is one unit (U+FFFD, or the euro sign for the lone byte 80)
   // and spans what the conversion drops for it. Should the walk ever
   // disagree with the conversion's length, the offsets count the bytes of

@@ -5,6 +5,8 @@
 #   install-deps.sh program   only what building and running the program needs
 #   install-deps.sh package   the program and the tools that make and check
 #                             its Debian package
+#   install-deps.sh fuzz      the program, its tests, and clang with libFuzzer
+#                             for the fuzz targets (scripts/fuzz.sh)
 set -euo pipefail
 
 # Building the program and running its window.
@@ -27,12 +29,17 @@ test_packages=(
   xvfb xauth
   locales
 )
+# The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+fuzz_packages=(
+  clang-14 libclang-rt-14-dev
+)
 
 case "${1:-all}" in
   program) packages=("${program_packages[@]}") ;;
   package) packages=("${program_packages[@]}" "${package_packages[@]}") ;;
   all) packages=("${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [program | package | all]" >&2; exit 2 ;;
+  fuzz) packages=("${program_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [program | package | all | fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()

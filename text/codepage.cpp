@@ -95,7 +95,7 @@ Text Utf8ToText(std::u8string_view utf8) {
 }
 
 std::string TextToUtf8(std::string_view text) {
-  return Convert(text, kTextCharset, SourceRule::kGb18030, Target::kUtf8);
+  return CutAtZero(Convert(text, kTextCharset, SourceRule::kGb18030, Target::kUtf8));
 }
 
 std::optional<Text> DecodeCharset(const Bytes& bytes, std::string_view charset) {

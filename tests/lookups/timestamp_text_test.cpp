@@ -176,6 +176,10 @@ TEST(ScriptNumberTest, ReadsStringsAsTheScriptLanguageDoes) {
       {"1e-400", 0},
       {"0x1f", 31},
       {"0XFF", 255},
+      // 2^61 + 257 rounds up to 2^61 + 512; digit by digit in doubles it
+      // rounds twice and comes out as 2^61.
+      {"0x2000000000000101", 2305843009213694464.0},
+      {"0x" + std::string(300, 'f'), inf},
       {"Infinity", inf},
       {"+Infinity", inf},
       {"-Infinity", -inf},

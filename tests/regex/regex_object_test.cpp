@@ -285,6 +285,11 @@ TEST(RegexObjectTest, PositionsIndexTheSubjectAsGiven) {
       {"four-byte character beyond the BMP", "\x94\x39\xDA\x33x", 4},
       {"unassigned four-byte shape", "\x85\x30\x81\x30x", 4},
       {"mixed", "\xB0\xA1\x80\x94\x39\xDA\x33\xFF\x81\x30\x81\x30x", 12},
+      // Two-byte codes the code page maps beyond the BMP (FE 52 is U+20089):
+      // one character of two bytes but two UTF-16 units.
+      {"two-byte character beyond the BMP", "\xFE\x52x", 2},
+      {"after a broken byte", "\xFF\xFE\x52x", 3},
+      {"two of them and a plain pair", "\xFE\x51\xB0\xA1\xFE\x91x", 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,6 +108,10 @@ TEST(Conversions, Utf8Input) {
   EXPECT_EQ(Utf8ToText("\xED\xA0\x80"), kReplacement + kReplacement + kReplacement);
   EXPECT_EQ(Utf8ToText(""), "");
   EXPECT_EQ(TextToUtf8(""), "");
+  // Both directions end before the first zero byte.
+  EXPECT_EQ(Utf8ToText(std::string("a\0b", 3)), "a");
+  EXPECT_EQ(TextToUtf8(std::string("a\0b", 3)), "a");
+  EXPECT_EQ(TextToUtf8(std::string("\0\0", 2)), "");
 }
 
 TEST(DecodeCharset, NamesInAnyCaseAndUnknownNames) {
