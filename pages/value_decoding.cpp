@@ -45,7 +45,10 @@ long HexValue(std::string_view text, std::size_t at, std::size_t count) {
 // two escapes becomes one character.
 class Utf16Run {
  public:
-  void Add(char16_t unit) { units_.push_back(unit); }
+  // A zero unit is left out: a zero byte never enters Text.
+  void Add(char16_t unit) {
+    if (unit != 0) units_.push_back(unit);
+  }
   void FlushInto(Text& out) {
     if (units_.empty()) return;
     out += Utf16ToText(units_);
@@ -59,6 +62,7 @@ class Utf16Run {
 }  // namespace
 
 Text CodePointToText(char32_t cp) {
+  if (cp == 0) return {};  // a zero byte never enters Text
   if (cp < 0x80) return Text(1, static_cast<char>(cp));
   if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {};
   std::u16string units;

@@ -23,7 +23,8 @@
 namespace gavrel::pages {
 
 // Reads the JavaScript string literal that opens at text[at] (a ' or ").
-// Returns its value with every escape resolved, and sets end to the index
+// Returns its value with every escape resolved (an escaped zero character,
+// \0, \x00 or \u0000, is left out), and sets end to the index
 // just past the closing quote. nullopt when text[at] is no quote or the
 // literal is not closed before a line break or the end of the text.
 [[nodiscard]] std::optional<Text> ReadStringLiteral(std::string_view text, std::size_t at,
@@ -42,7 +43,8 @@ namespace gavrel::pages {
 [[nodiscard]] Text DecodeLink(std::string_view text);
 
 // The character with Unicode code point cp in the program's code page; ""
-// for a surrogate half or a value beyond U+10FFFF.
+// for U+0000 (a zero byte never enters Text), a surrogate half or a value
+// beyond U+10FFFF.
 [[nodiscard]] Text CodePointToText(char32_t cp);
 
 }  // namespace gavrel::pages

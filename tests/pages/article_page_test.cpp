@@ -204,6 +204,23 @@ TEST(ReadArticlePage, TheBeijingTimeTextStandsInForAMissingStamp) {
   }
 }
 
+// Found by fuzzing: an escaped zero character in a value put a zero byte
+// into Text; an sn in capitals went out as it stood.
+TEST(ReadArticlePage, ValuesHoldNoZeroByteAndSnIsLowerCase) {
+  const std::string page =
+      "<script>window.cgiDataNew = { user_name: 'gh_fe02be2b2ff0', desc: 'a\\x00b',"
+      " nick_name: '\\u0000n', title: 't&#0;' };\n"
+      "var biz = \"MzIyNjMxOTY0NA==\"; var mid = \"1\"; var idx = \"1\";"
+      " var sn = \"02E78CDE\";</script>";
+  const ArticlePage p = ReadArticlePage(Utf8ToText(page));
+  EXPECT_EQ(p.summary, "ab");
+  EXPECT_EQ(p.nickname, "n");
+  EXPECT_EQ(p.title, "");
+  EXPECT_EQ(p.sn, "02e78cde");
+  EXPECT_EQ(p.permanentLink,
+            "https://mp.weixin.qq.com/s?__biz=MzIyNjMxOTY0NA==&mid=1&idx=1&sn=02e78cde");
+}
+
 TEST(CanonicalPermanentLink, EveryFormGivesTheSameAddress) {
   const std::string want =
       "https://mp.weixin.qq.com/s?__biz=MzIyNjMxOTY0NA==&mid=2247504179&idx=1"

@@ -34,6 +34,7 @@ TEST(ReadValueExpression, TheFormsPagesWriteGiveTheShownValue) {
       {"times one", R"('1762747210' * 1,)", "1762747210"},
       {"bare digits", "2247504179,", "2247504179"},
       {"unicode escapes and a surrogate pair", R"("\u4e2d\u6587\ud83d\ude00")", "中文😀"},
+      {"escaped zero characters are left out", R"("a\x00b\u0000c\0d")", "abcd"},
       {"null", "null;", std::nullopt},
       {"another variable", "window.user_name,", std::nullopt},
       {"unclosed literal", "\"abc", std::nullopt},
