@@ -217,5 +217,30 @@ TEST_F(CliTest, FormatFollowsTheOutputFileEnding) {
   ASSERT_EQ(t.rows.size(), 1u);
 }
 
+// At a terminal: a readable block per record, with nothing in it that could
+// steer the terminal, and the progress line on standard error, taken off
+// before each record and at the end.
+TEST_F(CliTest, TerminalGetsATableAndAProgressLine) {
+  const std::string trick = std::string("no address \x1b]0;title\x07 here");
+  const CliRun r = RunCliOnTerminal(WithNet({"article", Article("t1"), trick}), Env(), kRunLimit);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find(Article("t1") + "\r\n  status            ok\r\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  original_id       gh_7e3a91c0d5b2\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  nickname          青柳杂货铺\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find("no address ?]0;title? here\r\n  status            bad_address"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\x07'), std::string::npos) << "a control character reached the terminal";
+  EXPECT_NE(r.out.find("1/2 done, 0 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 records, 1 not ok"), std::string::npos) << r.out;
+
+  const CliRun quiet =
+      RunCliOnTerminal(WithNet({"article", "-q", Article("t2")}), Env(), kRunLimit);
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("done,"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("  status            ok"), std::string::npos) << quiet.out;
+}
+
 }  // namespace
 }  // namespace gavrel::testing

@@ -158,6 +158,62 @@ CliRun CliProcess::Finish(std::chrono::seconds limit) {
   return run;
 }
 
+CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                        std::chrono::seconds limit) {
+  CliRun run;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const std::string slave = ::ptsname(master);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<std::string> argv = {GAVREL_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> envp = Environment(env);
+  auto argvp = Pointers(argv);
+  auto envpp = Pointers(envp);
+  pid_t pid = -1;
+  const int failed =
+      ::posix_spawn(&pid, GAVREL_CLI_PATH, &actions, nullptr, argvp.data(), envpp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    ::close(master);
+    throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(failed));
+  }
+  // The terminal is read until the program has ended and nothing is left.
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  bool ended = false;
+  char buffer[4096];
+  while (true) {
+    pollfd fd{master, POLLIN, 0};
+    if (::poll(&fd, 1, 20) > 0) {
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n > 0) {
+        run.out.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+    }
+    if (ended) break;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;  // one more round reads what is left
+    } else if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      run.killedForTime = true;
+      break;
+    }
+  }
+  ::close(master);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
 CliRun RunCli(const std::vector<std::string>& args, const std::string& stdinFile,
               std::chrono::seconds limit) {
   CliProcess process(args, stdinFile);

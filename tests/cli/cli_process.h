@@ -68,6 +68,12 @@ class CliProcess {
   bool finished_ = false;
 };
 
+// Runs with standard output and standard error on one pseudo-terminal, as
+// at a user's terminal; out holds all it showed (with the terminal's CR LF
+// line ends), err is empty.
+CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                        std::chrono::seconds limit);
+
 // Starts, then finishes within limit.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& stdinFile = "",
               std::chrono::seconds limit = std::chrono::seconds(300));
