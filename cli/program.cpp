@@ -1,6 +1,7 @@
 // cli/program.cpp
 #include "cli/program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,6 +137,15 @@ int RunProgram(int argc, char** argv) {
       Say(resume.error);
       return kUsageError;
     }
+  }
+
+  // Writing over the file the inputs came from would lose the list.
+  struct stat in {}, out {};
+  if (!o.inputFile.empty() && o.inputFile != "-" && !o.outputFile.empty() &&
+      ::stat(o.inputFile.c_str(), &in) == 0 && ::stat(o.outputFile.c_str(), &out) == 0 &&
+      in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+    Say("-o " + Quoted(o.outputFile) + " is the input file itself; write the records elsewhere");
+    return kUsageError;
   }
 
   OutputSink sink;

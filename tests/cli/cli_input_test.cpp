@@ -131,6 +131,15 @@ TEST_F(CliTest, BadInputsGetAClearMessageAndNothingIsFetched) {
   EXPECT_EQ(AllHits(), 0u);
 }
 
+TEST_F(CliTest, OutputOverTheInputFileIsRefused) {
+  const std::string list = dir_.Write("list.txt", Article("same") + "\n");
+  const CliRun r = Run({"article", "-i", list, "-o", (dir_.Path() / "." / "list.txt").string()});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("is the input file itself"), std::string::npos) << r.err;
+  EXPECT_EQ(dir_.Read("list.txt"), Article("same") + "\n");
+  EXPECT_EQ(AllHits(), 0u);
+}
+
 // 100 MB of chat text with addresses at its start, across a 1 MiB block
 // boundary, and at its end: all three found, the rest passed over.
 TEST_F(CliTest, AHundredMegabyteTextFile) {
