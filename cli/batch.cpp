@@ -16,8 +16,22 @@ int ExitStatus(const BatchResult& result) {
   return result.failed > 0 ? 1 : 0;
 }
 
+std::size_t InputsToDo(const std::vector<std::string>& inputs, const ResumeState& resume) {
+  auto skip = resume.done;
+  std::size_t todo = 0;
+  for (const std::string& input : inputs) {
+    auto it = skip.find(input);
+    if (it != skip.end() && it->second > 0) {
+      --it->second;
+    } else {
+      ++todo;
+    }
+  }
+  return todo;
+}
+
 BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& inputs,
-                     const std::unordered_set<std::string>& done, OutputSink& sink,
+                     const ResumeState& resume, OutputSink& sink,
                      FetchSettings settings, Pacer& pacer, Progress& progress,
                      const std::atomic<bool>& cancel) {
   BatchResult result;
@@ -28,16 +42,32 @@ BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& in
   // How often each input still to do occurs: a record is kept for its later
   // duplicates only while some are left, so memory does not grow with the
   // batch.
+  // Occurrences a resumed file holds done are skipped, first come first.
   std::unordered_map<std::string, std::size_t> occurrences;
-  for (const std::string& input : inputs) {
-    if (done.contains(input)) {
-      ++result.skipped;
-    } else {
-      ++occurrences[input];
-      ++result.total;
+  std::vector<bool> skip(inputs.size(), false);
+  {
+    auto doneLeft = resume.done;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      auto it = doneLeft.find(inputs[i]);
+      if (it != doneLeft.end() && it->second > 0) {
+        --it->second;
+        skip[i] = true;
+        ++result.skipped;
+      } else {
+        ++occurrences[inputs[i]];
+        ++result.total;
+      }
     }
   }
   std::unordered_map<std::string, Record> kept;
+  // A duplicate whose earlier occurrence the file holds: its record again.
+  for (const auto& [input, fields] : resume.fields) {
+    if (!occurrences.contains(input) || fields.size() < 2) continue;
+    Record r{.input = fields[0],
+             .status = StatusNamed(fields[1]).value_or(LookupStatus::kNotFound),
+             .values = {fields.begin() + 2, fields.end()}};
+    kept.emplace(input, std::move(r));
+  }
 
   auto write = [&](std::string_view bytes) {
     progress.Clear();
@@ -50,8 +80,9 @@ BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& in
   }
   progress.Show(0, 0);
 
-  for (const std::string& input : inputs) {
-    if (done.contains(input)) continue;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string& input = inputs[i];
+    if (skip[i]) continue;
     if (cancel.load()) {
       result.interrupted = true;
       break;

@@ -3,12 +3,13 @@
 // A batch: every input through the tool in input order, one record each,
 // written as soon as it is done. Duplicates are fetched once (each still
 // gets its record, where it stands); inputs a resumed file already holds as
-// done are skipped. The batch stops early on a block (verification wall,
+// done are skipped, as often as the file holds them done, and a later
+// duplicate without a record gets a copy of the file's record, unfetched. The batch stops early on a block (verification wall,
 // "too frequent", Sogou's anti-spider page) or an interrupt, after writing
 // the record that met it; the result says which input and status did it
 // and how many inputs are left, for the caller to tell the user.
 // Example:
-//   BatchResult r = RunBatch(setup, inputs, done, sink, settings, progress, cancel);
+//   BatchResult r = RunBatch(setup, inputs, resume, sink, settings, pacer, progress, cancel);
 //   return ExitStatus(r);
 //
 // Thread rule: runs on the calling thread; only the cancel flag may be set
@@ -25,6 +26,7 @@
 #include "cli/output_sink.h"
 #include "cli/pacer.h"
 #include "cli/progress.h"
+#include "cli/resume_file.h"
 #include "lookups/fetch.h"
 #include "lookups/status.h"
 
@@ -56,11 +58,15 @@ struct BatchResult {
 // 4 the output could not be written, 1 some record not ok, 0 all ok.
 [[nodiscard]] int ExitStatus(const BatchResult& result);
 
+// How many of inputs a resumed file does not hold done yet.
+[[nodiscard]] std::size_t InputsToDo(const std::vector<std::string>& inputs,
+                                     const ResumeState& resume);
+
 // Runs the batch. settings carries the network options and the session;
 // its cancel and beforeRequest are set here (the pacer's wait, cut short by
 // cancel). A failed write stops the batch; sink.Error() says why.
 [[nodiscard]] BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& inputs,
-                                   const std::unordered_set<std::string>& done,
+                                   const ResumeState& resume,
                                    OutputSink& sink, FetchSettings settings, Pacer& pacer,
                                    Progress& progress, const std::atomic<bool>& cancel);
 

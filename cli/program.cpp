@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/batch.h"
@@ -132,7 +133,14 @@ int RunProgram(int argc, char** argv) {
 
   ResumeState resume;
   if (o.resume) {
-    resume = ReadResumeState(o.outputFile, format, o.command);
+    // Inputs given more than once: their records are kept from the file, for
+    // an occurrence the file does not hold yet.
+    std::unordered_set<std::string> seen, repeated;
+    for (const std::string& input : list.inputs) {
+      if (!seen.insert(input).second) repeated.insert(input);
+    }
+    seen.clear();
+    resume = ReadResumeState(o.outputFile, format, o.command, repeated);
     if (!resume.error.empty()) {
       Say(resume.error);
       return kUsageError;
@@ -167,8 +175,7 @@ int RunProgram(int argc, char** argv) {
   settings.userAgent = Utf8ToText(o.userAgent);
   settings.session = &session;
 
-  std::size_t total = 0;
-  for (const std::string& input : list.inputs) total += resume.done.contains(input) ? 0 : 1;
+  const std::size_t total = InputsToDo(list.inputs, resume);
   if (o.resume && talkative) {
     Say(std::to_string(list.inputs.size() - total) + " of " + std::to_string(list.inputs.size()) +
         " inputs are already done in " + Quoted(o.outputFile));
@@ -182,7 +189,7 @@ int RunProgram(int argc, char** argv) {
                          .bom = o.bom};
   const auto start = Pacer::Clock::now();
   const BatchResult result =
-      RunBatch(setup, list.inputs, resume.done, sink, settings, pacer, progress, cancel);
+      RunBatch(setup, list.inputs, resume, sink, settings, pacer, progress, cancel);
   const double seconds = std::chrono::duration<double>(Pacer::Clock::now() - start).count();
   return Finish(o, result, sink, talkative, seconds);
 }

@@ -30,13 +30,19 @@ std::vector<std::string> RecordFields(const Record& record) {
   return fields;
 }
 
-bool IsDoneStatusName(std::string_view status) {
+std::optional<LookupStatus> StatusNamed(std::string_view name) {
   // The statuses run from kOk to kCancelled without gaps.
   for (int i = 0; i <= static_cast<int>(LookupStatus::kCancelled); ++i) {
     const auto s = static_cast<LookupStatus>(i);
-    if (LookupStatusName(s) == status) return !IsBlock(s) && s != LookupStatus::kCancelled;
+    if (LookupStatusName(s) == name) return s;
   }
-  return false;  // a name this program does not write: fetch the input again
+  return std::nullopt;
+}
+
+bool IsDoneStatusName(std::string_view status) {
+  const auto s = StatusNamed(status);
+  // A name this program does not write: fetch the input again.
+  return s && !IsBlock(*s) && *s != LookupStatus::kCancelled;
 }
 
 }  // namespace gavrel::cli

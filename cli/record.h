@@ -6,6 +6,7 @@
 // Example: ColumnNames(Command::kResolve) == {"input", "status", "permanent_link", "detail"}
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ struct Record {
 
 // The texts of a record in column order (input, status name, values).
 [[nodiscard]] std::vector<std::string> RecordFields(const Record& record);
+
+// The status of that machine name (LookupStatusName's inverse), or nullopt.
+[[nodiscard]] std::optional<LookupStatus> StatusNamed(std::string_view name);
 
 // True for a record that a resumed batch may skip: a status this program
 // writes, other than a block (IsBlock) or "cancelled". Statuses are given by

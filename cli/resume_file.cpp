@@ -64,8 +64,9 @@ std::string FormatName(OutputFormat format) {
 // Reads the records of one format from the file, block by block.
 class Reader {
  public:
-  Reader(const std::string& path, OutputFormat format, Command command)
-      : path_(path), format_(format), command_(command) {}
+  Reader(const std::string& path, OutputFormat format, Command command,
+         const std::unordered_set<std::string>& keep)
+      : path_(path), format_(format), command_(command), keep_(keep) {}
 
   ResumeState Run(std::FILE* file) {
     std::string buffer;
@@ -113,7 +114,12 @@ class Reader {
              " is no JSON object with \"input\" and \"status\"");
         return false;
       }
-      Take(json["input"].get<std::string>(), json["status"].get<std::string>());
+      std::vector<std::string> values;
+      for (std::string_view name : ColumnNames(command_)) {
+        const auto it = json.find(std::string(name));
+        values.push_back(it != json.end() && it->is_string() ? it->get<std::string>() : "");
+      }
+      Take(std::move(values));
       return true;
     }
     if (format_ == OutputFormat::kCsv) {
@@ -139,13 +145,16 @@ class Reader {
            " fields, not " + std::to_string(names.size()));
       return false;
     }
-    Take(fields[0], fields[1]);
+    Take(std::move(fields));
     return true;
   }
 
-  void Take(const std::string& input, const std::string& status) {
+  // One record: its fields in column order (input, status, values).
+  void Take(std::vector<std::string> fields) {
     ++state_.records;
-    if (IsDoneStatusName(status)) state_.done.insert(input);
+    if (!IsDoneStatusName(fields[1])) return;
+    ++state_.done[fields[0]];
+    if (keep_.contains(fields[0])) state_.fields.insert_or_assign(fields[0], std::move(fields));
   }
 
   void Fail(const std::string& why) {
@@ -156,6 +165,7 @@ class Reader {
   const std::string& path_;
   OutputFormat format_;
   Command command_;
+  const std::unordered_set<std::string>& keep_;
   ResumeState state_;
   std::uint64_t line_ = 0;
 };
@@ -203,7 +213,8 @@ bool ReadCsvRecord(std::string_view text, std::size_t& pos, std::vector<std::str
   return false;
 }
 
-ResumeState ReadResumeState(const std::string& path, OutputFormat format, Command command) {
+ResumeState ReadResumeState(const std::string& path, OutputFormat format, Command command,
+                            const std::unordered_set<std::string>& keepFieldsOf) {
   ResumeState state;
   if (format == OutputFormat::kTable) {
     state.error = "cannot resume from a table: write the batch with --csv, --tsv or --json";
@@ -215,7 +226,7 @@ ResumeState ReadResumeState(const std::string& path, OutputFormat format, Comman
     state.error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
     return state;
   }
-  return Reader(path, format, command).Run(file.get());
+  return Reader(path, format, command, keepFieldsOf).Run(file.get());
 }
 
 }  // namespace gavrel::cli

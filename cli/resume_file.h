@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,9 +20,12 @@
 namespace gavrel::cli {
 
 struct ResumeState {
-  // Inputs with a record whose status is done (IsDoneStatusName); a later
-  // record of the same input does not undo an earlier done one.
-  std::unordered_set<std::string> done;
+  // How many records with a done status (IsDoneStatusName) each input has.
+  std::unordered_map<std::string, std::size_t> done;
+  // For the inputs ReadResumeState was asked to keep: the fields (in column
+  // order) of their last done record, so that a duplicate still without a
+  // record gets a copy instead of a second fetch.
+  std::unordered_map<std::string, std::vector<std::string>> fields;
   std::uint64_t records = 0;      // whole records read (header not counted)
   // Bytes up to the end of the last whole record (header included). A file
   // cut in the middle of a record, as by a power loss, is cut back to here
@@ -36,9 +40,10 @@ struct ResumeState {
 // read; its header is not this command's header in this format; a record
 // has not the command's columns (CSV, TSV) or is no JSON object with
 // "input" and "status" strings. format kAuto reads as TSV; kTable cannot be
-// resumed from (error).
+// resumed from (error). keepFieldsOf names the inputs whose fields to keep.
 [[nodiscard]] ResumeState ReadResumeState(const std::string& path, OutputFormat format,
-                                          Command command);
+                                          Command command,
+                                          const std::unordered_set<std::string>& keepFieldsOf = {});
 
 // Parses one CSV record from text starting at pos, as RFC 4180 writes it
 // (LF alone also ends a record). On success sets fields, moves pos past the

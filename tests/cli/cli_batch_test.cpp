@@ -126,6 +126,33 @@ TEST_F(CliTest, BlockStopsTheBatchAndResumeFetchesNothingTwice) {
   }
 }
 
+// A duplicate after the block: the resumed run gives it the record the file
+// holds for its first occurrence, without fetching it again.
+TEST_F(CliTest, ResumeGivesALaterDuplicateTheRecordOnFile) {
+  auto walled = std::make_shared<std::atomic<bool>>(false);
+  SetAnswer([walled](const Request& request) -> std::optional<Response> {
+    if (request.path == "/s/dw" && !walled->exchange(true)) return Response::Redirect(kWallPath);
+    return std::nullopt;
+  });
+  const std::string list =
+      dir_.Write("dups.txt", Lines({Article("da"), Article("dw"), Article("da"), Article("dw")}));
+  const std::string out = (dir_.Path() / "dups.csv").string();
+  EXPECT_EQ(Run({"article", "-i", list, "-o", out}).exitCode, 3);
+  const CliRun r = Run({"article", "-i", list, "-o", out, "--resume"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto records = InputsAndStatuses("--csv", dir_.Read("dups.csv"));
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {Article("da"), "ok"}, {Article("dw"), "verification_wall"},
+      {Article("dw"), "ok"}, {Article("da"), "ok"}, {Article("dw"), "ok"}};
+  EXPECT_EQ(records, want);
+  EXPECT_EQ(Hits("/s/da"), 1u);
+  EXPECT_EQ(Hits("/s/dw"), 2u);
+  // The copy carries every value of the record on file.
+  const CsvTable csv = ReadCsv(dir_.Read("dups.csv").substr(3));
+  ASSERT_EQ(csv.rows.size(), 6u);
+  EXPECT_EQ(csv.rows[4], csv.rows[1]);
+}
+
 // A file whose last record broke off (as at a power loss) is cut back to its
 // last whole record, and that input is fetched again.
 TEST_F(CliTest, ResumeCutsABrokenLastRecordAndRedoesIt) {
