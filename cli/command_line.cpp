@@ -137,6 +137,14 @@ std::optional<Command> CommandNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// "-x" for the letter x. Built by appending: GCC 12 at -O3 takes
+// "-" + std::string(1, x) for an overlapping copy and stops a -Werror build.
+std::string ShortOption(char letter) {
+  std::string option = "-";
+  option += letter;
+  return option;
+}
+
 ParsedCommandLine Error(std::string message) {
   ParsedCommandLine p;
   p.action = Action::kUsageError;
@@ -234,11 +242,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
           } else if (i + 1 < args.size()) {
             problem = v.take(o, args[++i]);
           } else {
-            problem = "-" + std::string(1, letter) + " needs a value";
+            problem = ShortOption(letter) + " needs a value";
           }
           k = a.size();
         }
-        if (!known) problem = "unknown option \"-" + std::string(1, letter) + "\"";
+        if (!known) problem = "unknown option \"" + ShortOption(letter) + "\"";
       }
     }
     if (!problem.empty()) return Error(std::move(problem));

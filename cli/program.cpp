@@ -55,7 +55,14 @@ OutputFormat ChooseFormat(const CliOptions& o) {
   return OutputFormat::kTsv;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Built by appending: GCC 12 at -O3 takes "\"" + std::string(s) for an
+// overlapping copy and stops a -Werror build.
+std::string Quoted(std::string_view s) {
+  std::string quoted = "\"";
+  quoted += s;
+  quoted += '"';
+  return quoted;
+}
 
 // How the user can carry on after a stop.
 std::string CarryOn(const CliOptions& o) {
