@@ -11,6 +11,7 @@
 
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_table.h"
+#include "tests/support/tunnel_proxy.h"
 
 namespace gavrel::testing {
 namespace {
@@ -291,6 +292,43 @@ TEST_F(CliTest, ExitStatusSaysHowTheBatchEnded) {
     const CliRun r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.want) << r.err;
   }
+}
+
+// curl's network options reach the wire: a proxy that tunnels to the TLS
+// server (no --connect-to), the User-Agent, and the time-out of each wait.
+TEST_F(CliTest, NetworkOptionsTakeEffect) {
+  TunnelProxy proxy(tls_.Port());
+  CliProcess viaProxy({"article", "--json", "--interval", "0", "--timeout",
+                       std::to_string(kTimeoutSeconds), "--cacert", caFile_, "--proxy",
+                       "127.0.0.1:" + std::to_string(proxy.Port()), "--user-agent",
+                       "gavrel-test/1.0", Article("viaproxy")},
+                      "", Env());
+  const CliRun r = viaProxy.Finish(kRunLimit);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(proxy.TunnelCount(), 1);
+  const auto requests = tls_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Header("Host"), "mp.weixin.qq.com");
+  EXPECT_EQ(requests[0].Header("User-Agent"), "gavrel-test/1.0");
+
+  SetAnswer([](const Request& request) -> std::optional<Response> {
+    if (request.path != "/s/silent") return std::nullopt;
+    Response silent;
+    silent.neverAnswer = true;
+    return silent;
+  });
+  // A one-second time-out, and the run bounded by a multiple of it.
+  std::vector<std::string> args = WithNet({"article", "--json", Article("silent")});
+  args.insert(args.end(), {"--timeout", "1"});
+  CliProcess timed(args, "", Env());
+  const CliRun t = timed.Finish(std::chrono::seconds(30));
+  EXPECT_FALSE(t.killedForTime);
+  EXPECT_EQ(t.exitCode, 1) << t.err;
+  const auto records = ReadJsonLines(t.out);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["status"], "network_failure");
+  EXPECT_NE(records[0]["detail"].get<std::string>().find("timed out"), std::string::npos)
+      << records[0]["detail"];
 }
 
 TEST_F(CliTest, NetworkFailureRecordCarriesTheEnginesWords) {
