@@ -14,6 +14,7 @@ program_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libcurl4-openssl-dev libpcre2-dev
+  nlohmann-json3-dev
   fonts-noto-cjk
 )
 # Making the package (dpkg-shlibdeps computes its Depends) and checking it.

@@ -1,0 +1,67 @@
+// cli/command_line.h
+//
+// What the user asked for on the command line: the tool, where the inputs
+// come from, where the records go and in which format, the pacing and the
+// network options. A pure reading of the arguments; nothing is opened here.
+// Example:
+//   ParsedCommandLine p = ParseCommandLine({"article", "--csv", "-o", "out.csv",
+//                                           "https://mp.weixin.qq.com/s/abc"});
+//   p.options.command == Command::kArticle && p.options.format == OutputFormat::kCsv
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gavrel::cli {
+
+enum class Command { kArticle, kLatest, kResolve };
+
+enum class OutputFormat {
+  kAuto,   // not chosen: a table on a terminal, else by the -o file's ending, else TSV
+  kTable,  // readable blocks, one per record
+  kCsv,
+  kTsv,
+  kJson,   // JSON lines
+};
+
+struct CliOptions {
+  Command command = Command::kArticle;
+  std::vector<std::string> inputs{};// the arguments after the command, as given
+  std::string inputFile{};          // -i FILE; "-" standard input; "" none given
+  std::string outputFile{};          // -o FILE; "" standard output
+  OutputFormat format = OutputFormat::kAuto;
+  bool bom = true;                  // CSV only: start with a UTF-8 byte order mark
+  bool resume = false;
+  bool quiet = false;
+  // Least seconds between two requests to one host; nullopt: the default.
+  std::optional<double> intervalSeconds{};
+  int timeoutSeconds = 0;           // 0: the engine's own
+  std::string proxy{}, caCertFile{}, userAgent{};
+  std::vector<std::string> connectTo{};
+};
+
+struct ParsedCommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kUsageError;
+  CliOptions options{};
+  std::string error{};  // for kUsageError: what is wrong, one line, no program name
+};
+
+// Reads the arguments after the program name. Options may stand before or
+// after the command and between inputs; "--" ends the options (what follows
+// is inputs, even "-x"). Long options take their value as "--opt VALUE" or
+// "--opt=VALUE"; short ones as "-o VALUE" or "-oVALUE". --help and --version
+// win over everything else, wherever they stand, even beside a mistake.
+// Usage errors: no command or an unknown one, an unknown option, a missing or
+// malformed value (an interval that is not a number >= 0, a time-out that is
+// not a whole number > 0), two different formats, --resume without -o,
+// inputs given both as arguments and by -i. --no-bom matters to CSV alone
+// and is accepted with any format.
+[[nodiscard]] ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// The command's name as typed: "article", "latest", "resolve".
+[[nodiscard]] std::string_view CommandName(Command command);
+
+}  // namespace gavrel::cli

@@ -1,0 +1,152 @@
+// cli/formats.cpp
+//
+// The CSV and TSV writers are a few lines each: quoting by RFC 4180 is one
+// rule, and no library on the platform writes it with the exact line ends
+// and byte order mark wanted here. JSON goes through nlohmann::json, which
+// escapes as the JSON grammar requires.
+#include "cli/formats.h"
+
+#include <nlohmann/json.hpp>
+
+namespace gavrel::cli {
+namespace {
+
+std::string JoinLine(const std::vector<std::string>& fields, char separator,
+                     std::string (*write)(std::string_view), std::string_view end) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += separator;
+    line += write(fields[i]);
+  }
+  line += end;
+  return line;
+}
+
+std::vector<std::string> HeaderFields(Command command) {
+  const auto& names = ColumnNames(command);
+  return {names.begin(), names.end()};
+}
+
+std::string JsonLine(Command command, const Record& record) {
+  const auto& names = ColumnNames(command);
+  const std::vector<std::string> fields = RecordFields(record);
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    object[std::string(names[i])] = i < fields.size() ? fields[i] : std::string();
+  }
+  // Replace, not throw, should a value ever carry a broken UTF-8 sequence.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string TableBlock(Command command, const Record& record) {
+  const auto& names = ColumnNames(command);
+  const std::vector<std::string> fields = RecordFields(record);
+  std::size_t width = 0;
+  for (std::size_t i = 1; i < names.size(); ++i) width = std::max(width, names[i].size());
+  std::string block = TableValue(record.input) + "\n";
+  for (std::size_t i = 1; i < names.size() && i < fields.size(); ++i) {
+    if (fields[i].empty()) continue;
+    block += "  ";
+    block += names[i];
+    block.append(width - names[i].size() + 2, ' ');
+    block += TableValue(fields[i]);
+    block += '\n';
+  }
+  block += '\n';
+  return block;
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view value) {
+  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string TsvField(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string TsvUnescape(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 == field.size()) {
+      out += field[i];
+      continue;
+    }
+    switch (field[i + 1]) {
+      case '\\': out += '\\'; break;
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: out += field[i]; continue;  // keep "\x" whole
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string TableValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c == '\t' || c == '\n' || c == '\r') {
+      out += ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c == 0xC2 && i + 1 < value.size() &&
+               static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(value[i + 1]) <= 0x9F) {
+      out += '?';  // U+0080..U+009F, the C1 controls, in UTF-8
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string FormatHeader(OutputFormat format, Command command, bool bom) {
+  switch (format) {
+    case OutputFormat::kCsv:
+      return (bom ? std::string(kUtf8Bom) : std::string()) +
+             JoinLine(HeaderFields(command), ',', CsvField, "\r\n");
+    case OutputFormat::kTsv:
+    case OutputFormat::kAuto: return JoinLine(HeaderFields(command), '\t', TsvField, "\n");
+    case OutputFormat::kJson:
+    case OutputFormat::kTable: return {};
+  }
+  return {};
+}
+
+std::string FormatRecord(OutputFormat format, Command command, const Record& record) {
+  switch (format) {
+    case OutputFormat::kCsv: return JoinLine(RecordFields(record), ',', CsvField, "\r\n");
+    case OutputFormat::kJson: return JsonLine(command, record);
+    case OutputFormat::kTable: return TableBlock(command, record);
+    case OutputFormat::kTsv:
+    case OutputFormat::kAuto: return JoinLine(RecordFields(record), '\t', TsvField, "\n");
+  }
+  return {};
+}
+
+}  // namespace gavrel::cli

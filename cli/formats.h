@@ -1,0 +1,53 @@
+// cli/formats.h
+//
+// Records as bytes in each output format. Every format is exact and
+// streamable: the header is written once at the start of a new output, then
+// each record is one self-contained piece, so that a stop after any record
+// leaves a whole file.
+//  - CSV as RFC 4180 has it: fields separated by commas, records ended by
+//    CR LF, a field quoted (with its quotes doubled) when it holds a comma, a
+//    quote, CR or LF; a header line of the column names; a UTF-8 byte order
+//    mark first unless asked not to, so that spreadsheet programs read UTF-8.
+//  - TSV: fields separated by tabs, records ended by LF, a header line; in a
+//    field backslash, tab, LF and CR are written \\, \t, \n and \r.
+//  - JSON lines: one object per record on one line, ended by LF, the column
+//    names as keys in column order, every value a string; control characters
+//    escaped as JSON requires, other characters as UTF-8.
+//  - Table: for people at a terminal; the input on a line, then one indented
+//    "name  value" line per non-empty value, then a blank line. Control
+//    characters, which could steer the terminal, are shown as blanks or "?".
+// Example: CsvField("a,\"b\"") == "\"a,\"\"b\"\"\""
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/record.h"
+
+namespace gavrel::cli {
+
+// What a new output starts with: for CSV the byte order mark (when bom) and
+// the header line, for TSV the header line, for JSON lines and the table
+// nothing.
+[[nodiscard]] std::string FormatHeader(OutputFormat format, Command command, bool bom);
+
+// One record, ended by its line end (the table's block by a blank line).
+// kAuto is written as TSV.
+[[nodiscard]] std::string FormatRecord(OutputFormat format, Command command,
+                                       const Record& record);
+
+// One field as CSV writes it (quoted only when it must be).
+[[nodiscard]] std::string CsvField(std::string_view value);
+// One field as TSV writes it (backslash escapes for \ TAB LF CR).
+[[nodiscard]] std::string TsvField(std::string_view value);
+// The reverse of TsvField; an unknown escape "\x" stays as it stands.
+[[nodiscard]] std::string TsvUnescape(std::string_view field);
+// One value as the table shows it on one line.
+[[nodiscard]] std::string TableValue(std::string_view value);
+
+// The UTF-8 byte order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+}  // namespace gavrel::cli

@@ -1,0 +1,197 @@
+// cli/input_reader.cpp
+#include "cli/input_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "lookups/lookups.h"
+#include "text/codepage.h"
+
+namespace gavrel::cli {
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+// A run without white space longer than this is cut here and searched as it
+// is: no address is that long, and the run must not grow without bound.
+constexpr std::size_t kLongestRun = 1 << 20;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kAsciiBlanks = " \t\n\r\f\v";
+
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool IsUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    unsigned min = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      min = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;  // the sequence breaks off
+    unsigned value = c & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      value = (value << 6) | (d & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Text in the program's code page from bytes that are UTF-8, or else taken
+// to be GB18030 already.
+Text ToProgramText(std::string_view bytes) {
+  return IsUtf8(bytes) ? Utf8ToText(bytes) : Text(bytes);
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(kAsciiBlanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(kAsciiBlanks);
+  return s.substr(first, last - first + 1);
+}
+
+// Gathers inputs from text handed over in pieces.
+class Collector {
+ public:
+  explicit Collector(Command command) : command_(command) {}
+
+  // Takes a piece; the text up to its last safe cut is read now, the rest
+  // kept for the next piece.
+  void Feed(std::string_view piece) {
+    pending_.append(piece);
+    if (atStart_ && pending_.size() >= kBom.size()) {
+      if (pending_.starts_with(kBom)) pending_.erase(0, kBom.size());
+      atStart_ = false;
+    }
+    std::size_t cut = std::string::npos;
+    if (command_ == Command::kLatest) {
+      const auto lf = pending_.rfind('\n');
+      if (lf != std::string::npos) cut = lf + 1;
+    } else {
+      const auto blank = pending_.find_last_of(kAsciiBlanks);
+      if (blank != std::string::npos) cut = blank + 1;
+      if (cut == std::string::npos && pending_.size() > kLongestRun) cut = pending_.size();
+    }
+    if (cut == std::string::npos) return;
+    Read(std::string_view(pending_).substr(0, cut));
+    pending_.erase(0, cut);
+  }
+
+  // The text is over: reads what is left.
+  InputList Finish() {
+    if (atStart_ && pending_.starts_with(kBom)) pending_.erase(0, kBom.size());
+    Read(pending_);
+    pending_.clear();
+    return std::move(list_);
+  }
+
+ private:
+  void Read(std::string_view text) {
+    if (command_ == Command::kLatest) {
+      std::size_t start = 0;
+      while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = Trimmed(text.substr(start, end - start));
+        if (!line.empty()) list_.inputs.push_back(TextToUtf8(ToProgramText(line)));
+        start = end + 1;
+      }
+      return;
+    }
+    if (Trimmed(text).empty()) return;
+    for (const Text& address : FindAddresses(ToProgramText(text))) {
+      list_.inputs.push_back(TextToUtf8(address));
+    }
+  }
+
+  Command command_;
+  std::string pending_;
+  bool atStart_ = true;
+  InputList list_;
+};
+
+}  // namespace
+
+InputList InputsFromArguments(const std::vector<std::string>& args, Command command) {
+  InputList list;
+  for (const std::string& arg : args) {
+    const std::string_view trimmed = Trimmed(arg);
+    if (trimmed.empty()) continue;
+    if (command == Command::kLatest) {
+      list.inputs.push_back(TextToUtf8(ToProgramText(trimmed)));
+      continue;
+    }
+    InputList found = InputsFromText(trimmed, command);
+    if (found.inputs.empty()) {
+      list.inputs.push_back(TextToUtf8(ToProgramText(trimmed)));
+    }
+    for (auto& input : found.inputs) list.inputs.push_back(std::move(input));
+  }
+  return list;
+}
+
+InputList InputsFromText(std::string_view text, Command command) {
+  Collector collector(command);
+  collector.Feed(text);
+  return collector.Finish();
+}
+
+InputList InputsFromStream(std::FILE* stream, const std::string& name, Command command) {
+  Collector collector(command);
+  const auto block = std::make_unique<char[]>(kBlock);
+  std::uint64_t offset = 0;
+  while (true) {
+    const std::size_t got = std::fread(block.get(), 1, kBlock, stream);
+    if (got == 0) break;
+    if (const void* zero = std::memchr(block.get(), 0, got)) {
+      const auto at = offset + static_cast<std::uint64_t>(static_cast<const char*>(zero) -
+                                                          block.get());
+      return {.inputs = {},
+              .error = name + " holds binary data, not text (a zero byte at byte " +
+                       std::to_string(at) + "); nothing was fetched"};
+    }
+    collector.Feed(std::string_view(block.get(), got));
+    offset += got;
+  }
+  if (std::ferror(stream)) {
+    return {.inputs = {},
+            .error = "cannot read " + name + ": " + std::strerror(errno) +
+                     "; nothing was fetched"};
+  }
+  InputList list = collector.Finish();
+  if (list.inputs.empty()) {
+    list.error = command == Command::kLatest ? name + " holds no query (one a line)"
+                                             : name + " holds no address (such as "
+                                                      "https://mp.weixin.qq.com/s/...)";
+  }
+  return list;
+}
+
+InputList InputsFromFile(const std::string& path, Command command) {
+  if (path == "-") return InputsFromStream(stdin, "standard input", command);
+  const std::string name = "\"" + path + "\"";
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return {.inputs = {}, .error = "cannot open " + name + ": " + std::strerror(errno)};
+  return InputsFromStream(file.get(), name, command);
+}
+
+}  // namespace gavrel::cli

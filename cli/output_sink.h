@@ -1,0 +1,58 @@
+// cli/output_sink.h
+//
+// Where records go: standard output or a file, each piece written whole and
+// flushed at once, so that what is done is on disk (or in the pipe) before
+// the next input is fetched. A failed write is remembered with its reason.
+// Example:
+//   OutputSink out;
+//   if (!out.OpenFile("out.csv", OutputSink::Mode::kCreate, 0)) Fail(out.Error());
+//   if (!out.Write(line)) Fail(out.Error());
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace gavrel::cli {
+
+class OutputSink {
+ public:
+  enum class Mode {
+    kCreate,  // make the file empty first (or create it)
+    kAppend,  // keep the file up to keepLength bytes, then write after them
+  };
+
+  // Standard output until OpenFile is called.
+  OutputSink() = default;
+
+  // Opens path. For kAppend the file is first cut back to keepLength bytes
+  // (what a resumed file holds whole). False with Error() set on failure.
+  [[nodiscard]] bool OpenFile(const std::string& path, Mode mode, std::uint64_t keepLength);
+
+  // Writes all of bytes and flushes. False with Error() set when any of it
+  // could not be written (disk full, a closed pipe, ...); later calls then
+  // write nothing and answer false.
+  [[nodiscard]] bool Write(std::string_view bytes);
+
+  // Bytes written so far through this sink.
+  [[nodiscard]] std::uint64_t Written() const { return written_; }
+  [[nodiscard]] const std::string& Error() const { return error_; }
+  // "standard output" or the file name in quotes.
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+  // Closes the file, reporting a failure to write its last bytes.
+  [[nodiscard]] bool Close();
+
+ private:
+  struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, FileClose> file_;
+  std::string name_ = "standard output";
+  std::string error_;
+  std::uint64_t written_ = 0;
+};
+
+}  // namespace gavrel::cli

@@ -1,0 +1,204 @@
+// cli/program.cpp
+#include "cli/program.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/help_text.h"
+#include "cli/input_reader.h"
+#include "cli/interrupt.h"
+#include "cli/output_sink.h"
+#include "cli/pacer.h"
+#include "cli/progress.h"
+#include "cli/resume_file.h"
+#include "http/web_session.h"
+#include "lookups/fetch.h"
+#include "text/codepage.h"
+
+namespace gavrel::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kOutputError = 4;
+
+void Say(const std::string& message) {
+  std::fputs(("gavrel-cli: " + message + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// The format the user chose, or the one the situation implies.
+OutputFormat ChooseFormat(const CliOptions& o) {
+  if (o.format != OutputFormat::kAuto) return o.format;
+  if (o.outputFile.empty()) return ::isatty(STDOUT_FILENO) ? OutputFormat::kTable : OutputFormat::kTsv;
+  auto endsWith = [&](std::string_view ending) {
+    const std::string& f = o.outputFile;
+    if (f.size() < ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      const char c = f[f.size() - ending.size() + i];
+      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
+    }
+    return true;
+  };
+  if (endsWith(".csv")) return OutputFormat::kCsv;
+  if (endsWith(".json") || endsWith(".jsonl") || endsWith(".ndjson")) return OutputFormat::kJson;
+  return OutputFormat::kTsv;
+}
+
+// Built by appending: GCC 12 at -O3 takes "\"" + std::string(s) for an
+// overlapping copy and stops a -Werror build.
+std::string Quoted(std::string_view s) {
+  std::string quoted = "\"";
+  quoted += s;
+  quoted += '"';
+  return quoted;
+}
+
+// How the user can carry on after a stop.
+std::string CarryOn(const CliOptions& o) {
+  if (o.outputFile.empty()) return "write the batch to a file with -o FILE to carry it on later with --resume";
+  return "carry on later with the same command and --resume -o " + Quoted(o.outputFile);
+}
+
+int Finish(const CliOptions& o, const BatchResult& r, OutputSink& sink, bool progressShown,
+           double seconds) {
+  if (!sink.Close() && !r.writeFailed) {
+    Say(sink.Error());
+    return kOutputError;
+  }
+  const std::string left = std::to_string(r.Left()) + " of " + std::to_string(r.total) +
+                           " inputs have no record yet";
+  if (r.writeFailed) {
+    Say(sink.Error() + "; " + std::to_string(r.written) + " records were written before it, " +
+        left + ".");
+  } else if (r.interrupted) {
+    Say("interrupted; " + left + (r.Left() > 0 ? "; " + CarryOn(o) : std::string()) + ".");
+  } else if (r.blocked) {
+    Say("stopped: " + Quoted(r.stopInput) + " met a block (" +
+        std::string(LookupStatusName(r.stopStatus)) + ": " +
+        TextToUtf8(StatusNotice(r.stopStatus)) + "); " + left + ". Wait a while, then " +
+        CarryOn(o) + ".");
+  } else if (progressShown) {
+    Say(std::to_string(r.written) + " records, " + std::to_string(r.failed) + " not ok, in " +
+        ClockText(seconds) + ".");
+  }
+  return ExitStatus(r);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::kHelp:
+      std::fputs(HelpText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : kOutputError;
+    case ParsedCommandLine::Action::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : kOutputError;
+    case ParsedCommandLine::Action::kUsageError:
+      std::fputs(("gavrel-cli: " + parsed.error + "\n" + UsageHint()).c_str(), stderr);
+      return kUsageError;
+    case ParsedCommandLine::Action::kRun: break;
+  }
+  const CliOptions& o = parsed.options;
+  const OutputFormat format = ChooseFormat(o);
+  const bool talkative = !o.quiet && ::isatty(STDERR_FILENO);
+
+  if (!o.caCertFile.empty() && ::access(o.caCertFile.c_str(), R_OK) != 0) {
+    Say("cannot read --cacert " + Quoted(o.caCertFile) + ": " + std::strerror(errno));
+    return kUsageError;
+  }
+
+  // The inputs, whole, before anything is fetched or any file is touched.
+  InputList list;
+  if (!o.inputs.empty()) {
+    list = InputsFromArguments(o.inputs, o.command);
+    if (list.inputs.empty()) list.error = "the arguments hold no input";
+  } else {
+    const std::string path = o.inputFile.empty() ? "-" : o.inputFile;
+    if (path == "-" && ::isatty(STDIN_FILENO) && !o.quiet) {
+      Say("reading the inputs from the terminal; end them with Ctrl+D");
+    }
+    list = InputsFromFile(path, o.command);
+  }
+  if (!list.error.empty()) {
+    Say(list.error);
+    return kUsageError;
+  }
+
+  ResumeState resume;
+  if (o.resume) {
+    // Inputs given more than once: their records are kept from the file, for
+    // an occurrence the file does not hold yet.
+    std::unordered_set<std::string> seen, repeated;
+    for (const std::string& input : list.inputs) {
+      if (!seen.insert(input).second) repeated.insert(input);
+    }
+    seen.clear();
+    resume = ReadResumeState(o.outputFile, format, o.command, repeated);
+    if (!resume.error.empty()) {
+      Say(resume.error);
+      return kUsageError;
+    }
+  }
+
+  // Writing over the file the inputs came from would lose the list.
+  struct stat in {}, out {};
+  if (!o.inputFile.empty() && o.inputFile != "-" && !o.outputFile.empty() &&
+      ::stat(o.inputFile.c_str(), &in) == 0 && ::stat(o.outputFile.c_str(), &out) == 0 &&
+      in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+    Say("-o " + Quoted(o.outputFile) + " is the input file itself; write the records elsewhere");
+    return kUsageError;
+  }
+
+  OutputSink sink;
+  if (!o.outputFile.empty() &&
+      !sink.OpenFile(o.outputFile,
+                     o.resume ? OutputSink::Mode::kAppend : OutputSink::Mode::kCreate,
+                     resume.wholeLength)) {
+    Say(sink.Error() + "; nothing was fetched");
+    return kOutputError;
+  }
+
+  const std::atomic<bool>& cancel = InstallInterruptHandlers();
+  WebSession session;
+  FetchSettings settings;
+  settings.timeoutSeconds = o.timeoutSeconds;
+  settings.proxy = o.proxy;
+  settings.caCertFile = Utf8ToText(o.caCertFile);
+  for (const std::string& route : o.connectTo) settings.connectTo.push_back(route);
+  settings.userAgent = Utf8ToText(o.userAgent);
+  settings.session = &session;
+
+  const std::size_t total = InputsToDo(list.inputs, resume);
+  if (o.resume && talkative) {
+    Say(std::to_string(list.inputs.size() - total) + " of " + std::to_string(list.inputs.size()) +
+        " inputs are already done in " + Quoted(o.outputFile));
+  }
+
+  Pacer pacer(o.intervalSeconds.value_or(kDefaultIntervalSeconds), &cancel);
+  Progress progress(talkative, total);
+  const BatchSetup setup{.command = o.command,
+                         .format = format,
+                         .writeHeader = !resume.hasHeader,
+                         .bom = o.bom};
+  const auto start = Pacer::Clock::now();
+  const BatchResult result =
+      RunBatch(setup, list.inputs, resume, sink, settings, pacer, progress, cancel);
+  const double seconds = std::chrono::duration<double>(Pacer::Clock::now() - start).count();
+  return Finish(o, result, sink, talkative, seconds);
+}
+
+}  // namespace gavrel::cli

@@ -1,0 +1,49 @@
+// cli/progress.cpp
+#include "cli/progress.h"
+
+#include <cmath>
+
+namespace gavrel::cli {
+
+std::string ClockText(double seconds) {
+  const long long whole = seconds > 0 ? std::llround(seconds) : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                whole % 60);
+  return text;
+}
+
+Progress::Progress(bool enabled, std::size_t total, std::FILE* stream)
+    : enabled_(enabled), total_(total), stream_(stream), start_(std::chrono::steady_clock::now()) {}
+
+void Progress::Show(std::size_t done, std::size_t failed) {
+  done_ = done;
+  failed_ = failed;
+  Redraw();
+}
+
+void Progress::Redraw() {
+  if (!enabled_) return;
+  const double spent =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  std::string line = std::to_string(done_) + "/" + std::to_string(total_) + " done, " +
+                     std::to_string(failed_) + " failed, " + ClockText(spent) + " spent";
+  if (done_ > 0 && done_ < total_) {
+    const double left = spent / static_cast<double>(done_) * static_cast<double>(total_ - done_);
+    line += ", about " + ClockText(left) + " left";
+  }
+  // Carriage return, the line, then erase to its end (what an older,
+  // longer line left behind).
+  std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
+  std::fflush(stream_);
+  drawn_ = true;
+}
+
+void Progress::Clear() {
+  if (!enabled_ || !drawn_) return;
+  std::fputs("\r\x1b[K", stream_);
+  std::fflush(stream_);
+  drawn_ = false;
+}
+
+}  // namespace gavrel::cli

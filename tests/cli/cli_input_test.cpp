@@ -1,0 +1,185 @@
+// What gavrel-cli does with its command line and its inputs, run as a
+// process: usage errors, --help and --version, inputs from standard input,
+// and bad inputs (unreadable, empty, binary, very large, an output that
+// cannot be written), each with a clear message and nothing done lost.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace gavrel::testing {
+namespace {
+
+TEST_F(CliTest, UsageErrorsSayWhatIsWrong) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no command", {}, "no command"},
+      {"unknown command", {"fetch", "x"}, "unknown command \"fetch\""},
+      {"unknown option", {"article", "--fast"}, "unknown option \"--fast\""},
+      {"option without its value", {"article", "-o"}, "-o needs a value"},
+      {"interval not a number", {"article", "--interval", "5s"}, "--interval"},
+      {"negative interval", {"article", "--interval=-1"}, "--interval"},
+      {"time-out zero", {"article", "--timeout", "0"}, "--timeout"},
+      {"two formats", {"article", "--csv", "--json"}, "one output format"},
+      {"resume without a file", {"article", "--resume", "x"}, "--resume needs -o"},
+      {"arguments and -i", {"article", "-i", "f", "x"}, "not both"},
+      {"switch with a value", {"article", "--csv=yes"}, "takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, HelpAndVersionNeedNothingElse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: gavrel-cli COMMAND"},
+      {{"article", "-h", "--bogus"}, "Exit status:"},
+      {{"--version"}, "gavrel-cli "},
+      {{"-V", "latest"}, "gavrel-cli "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    // No network options and no display: neither is needed.
+    CliProcess process(c.args, "", {"DISPLAY=", "http_proxy=http://127.0.0.1:1"});
+    const CliRun r = process.Finish(kRunLimit);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(c.says) || r.out.find(c.says) != std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(CliTest, InputsFromStandardInput) {
+  const std::string stdinFile = dir_.Write("stdin.txt", "\xEF\xBB\xBF" "first " + Article("s1") +
+                                                            "\r\nthen " + Article("s2") + "\r\n");
+  for (const std::vector<std::string>& how :
+       {std::vector<std::string>{"article", "--json"},
+        std::vector<std::string>{"article", "--json", "-i", "-"}}) {
+    SCOPED_TRACE(how.size());
+    const CliRun r = Run(how, stdinFile);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto records = ReadJsonLines(r.out);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["input"], Article("s1"));
+    EXPECT_EQ(records[1]["input"], Article("s2"));
+  }
+  // latest: one query a line, blank lines skipped, a GB18030 line read as such.
+  SetAnswer([](const Request& request) -> std::optional<Response> {
+    if (request.path == "/weixin") {
+      return Response::Html(ReadLookupFixture("sogou_no_results.html"), "utf-8");
+    }
+    return std::nullopt;
+  });
+  const std::string queries =
+      dir_.Write("queries.txt", "  青柳 \n\n\t\n\xC7\xE0\xC1\xF8\n");  // the second: 青柳 in GB18030
+  const CliRun r = Run({"latest", "--json", "-i", queries});
+  const auto records = ReadJsonLines(r.out);
+  ASSERT_EQ(records.size(), 2u) << r.err;
+  EXPECT_EQ(records[0]["input"], "青柳");
+  EXPECT_EQ(records[1]["input"], "青柳");
+  EXPECT_EQ(Hits("/weixin"), 1u) << "the same query twice is searched once";
+}
+
+TEST_F(CliTest, BadInputsGetAClearMessageAndNothingIsFetched) {
+  std::string binary = "https://mp.weixin.qq.com/s/b1\n";
+  binary += std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  struct Case {
+    const char* name;
+    std::string file;  // "" : a name that does not exist
+    std::string content;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing file", "", "", "cannot open"},
+      {"a folder", ".", "", "cannot read"},
+      {"empty file", "empty.txt", "", "holds no address"},
+      {"text without an address", "chat.txt", "你好\nhello\n", "holds no address"},
+      {"binary data", "image.png", binary, "binary data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path;
+    if (c.file.empty()) {
+      path = (dir_.Path() / "missing.txt").string();
+    } else if (c.file == ".") {
+      path = dir_.Path().string();
+    } else {
+      path = dir_.Write(c.file, c.content);
+    }
+    const std::string out = (dir_.Path() / "kept.csv").string();
+    dir_.Write("kept.csv", "earlier work\n");
+    const CliRun r = Run({"article", "-i", path, "-o", out});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("gavrel-cli: "), 0u) << r.err;
+    EXPECT_EQ(dir_.Read("kept.csv"), "earlier work\n") << "an earlier output stays as it was";
+  }
+  EXPECT_EQ(AllHits(), 0u);
+}
+
+TEST_F(CliTest, OutputOverTheInputFileIsRefused) {
+  const std::string list = dir_.Write("list.txt", Article("same") + "\n");
+  const CliRun r = Run({"article", "-i", list, "-o", (dir_.Path() / "." / "list.txt").string()});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("is the input file itself"), std::string::npos) << r.err;
+  EXPECT_EQ(dir_.Read("list.txt"), Article("same") + "\n");
+  EXPECT_EQ(AllHits(), 0u);
+}
+
+// 100 MB of chat text with addresses at its start, across a 1 MiB block
+// boundary, and at its end: all three found, the rest passed over.
+TEST_F(CliTest, AHundredMegabyteTextFile) {
+  const std::string line = "今天天气不错，我们去吃阳春面吧 the quick brown fox 1234567890\n";
+  std::string text = "first " + Article("big1") + "\n";
+  while (text.size() < (1u << 20) - 10) text += line;
+  text += "x " + Article("big2") + " y\n";
+  while (text.size() < 100u * 1000 * 1000) text += line;
+  text += Article("big3");  // no line end after the last one
+  const std::string path = dir_.Write("big.txt", text);
+  text.clear();
+  text.shrink_to_fit();
+
+  const CliRun r = Run({"article", "--json", "-i", path});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto records = ReadJsonLines(r.out);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0]["input"], Article("big1"));
+  EXPECT_EQ(records[1]["input"], Article("big2"));
+  EXPECT_EQ(records[2]["input"], Article("big3"));
+}
+
+// An output that cannot be written: before the batch (nothing is fetched),
+// or in its middle (the message says how many records were written).
+TEST_F(CliTest, OutputThatCannotBeWritten) {
+  const CliRun noFolder =
+      Run({"article", "-o", (dir_.Path() / "no" / "such" / "out.csv").string(), Article("w1")});
+  EXPECT_EQ(noFolder.exitCode, 4) << noFolder.err;
+  EXPECT_NE(noFolder.err.find("cannot write"), std::string::npos) << noFolder.err;
+  EXPECT_NE(noFolder.err.find("nothing was fetched"), std::string::npos) << noFolder.err;
+  EXPECT_EQ(AllHits(), 0u);
+
+  // JSON lines have no header, so the first write is the first record's.
+  const CliRun full = Run({"article", "--json", "-o", "/dev/full", Article("w1"), Article("w2")});
+  EXPECT_EQ(full.exitCode, 4) << full.err;
+  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("0 records were written"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("2 of 2 inputs have no record"), std::string::npos) << full.err;
+  EXPECT_EQ(Hits("/s/w2"), 0u) << "the batch stops at the failed write";
+}
+
+}  // namespace
+}  // namespace gavrel::testing

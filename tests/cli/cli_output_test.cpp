@@ -1,0 +1,246 @@
+// The records gavrel-cli writes, read back with a strict CSV reader and a
+// JSON parser: every value of each tool, in each format, exactly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_fixture.h"
+#include "tests/cli/csv_table.h"
+
+namespace gavrel::testing {
+namespace {
+
+const std::vector<std::string> kArticleHeader = {
+    "input", "status", "original_id", "wechat_number", "nickname", "title", "summary",
+    "publish_time", "publish_time_iso", "biz", "mid", "idx", "sn", "item_show_type",
+    "permanent_link", "detail"};
+
+// The rows of a TSV text, with the program's escapes undone.
+std::vector<std::vector<std::string>> ReadTsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "last TSV line without its LF";
+      break;
+    }
+    std::vector<std::string> row(1);
+    for (std::size_t i = start; i < end; ++i) {
+      const char c = text[i];
+      if (c == '\t') {
+        row.emplace_back();
+      } else if (c == '\\' && i + 1 < end) {
+        const char e = text[++i];
+        row.back() += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+      } else {
+        EXPECT_NE(c, '\r') << "a raw CR in a TSV field";
+        row.back() += c;
+      }
+    }
+    rows.push_back(std::move(row));
+    start = end + 1;
+  }
+  return rows;
+}
+
+// Records of any of the three machine formats as header + rows.
+struct Table {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+Table ReadRecords(const std::string& format, const std::string& text) {
+  Table t;
+  if (format == "--json") {
+    for (const auto& line : ReadJsonLines(text)) {
+      std::vector<std::string> header, row;
+      for (const auto& [key, value] : line.items()) {
+        header.push_back(key);
+        EXPECT_TRUE(value.is_string()) << key;
+        row.push_back(value.is_string() ? value.get<std::string>() : "");
+      }
+      t.header = header;
+      t.rows.push_back(row);
+    }
+    return t;
+  }
+  std::vector<std::vector<std::string>> all;
+  if (format == "--tsv") {
+    all = ReadTsv(text);
+  } else {
+    const bool bom = format == "--csv";
+    EXPECT_EQ(text.starts_with("\xEF\xBB\xBF"), bom) << "byte order mark";
+    const CsvTable csv = ReadCsv(bom && text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text);
+    EXPECT_EQ(csv.error, "");
+    all = csv.rows;
+  }
+  if (all.empty()) return t;
+  t.header = all.front();
+  t.rows.assign(all.begin() + 1, all.end());
+  return t;
+}
+
+std::string Field(const Table& t, std::size_t row, const std::string& column) {
+  for (std::size_t i = 0; i < t.header.size(); ++i) {
+    if (t.header[i] == column && row < t.rows.size() && i < t.rows[row].size()) {
+      return t.rows[row][i];
+    }
+  }
+  ADD_FAILURE() << "no column " << column << " in row " << row;
+  return {};
+}
+
+const std::vector<std::string> kFormats = {"--csv", "--no-bom", "--tsv", "--json"};
+
+std::vector<std::string> FormatArgs(const std::string& format) {
+  if (format == "--no-bom") return {"--csv", "--no-bom"};
+  return {format};
+}
+
+TEST_F(CliTest, ArticleRecordsCarryEveryValueInEachFormat) {
+  for (const std::string& format : kFormats) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> args = {"article"};
+    for (const auto& a : FormatArgs(format)) args.push_back(a);
+    args.push_back(Article("first"));
+    args.push_back("no address here");
+    const CliRun r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;  // the second input is no address
+
+    const Table t = ReadRecords(format, r.out);
+    EXPECT_EQ(t.header, kArticleHeader);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(Field(t, 0, "input"), Article("first"));
+    EXPECT_EQ(Field(t, 0, "status"), "ok");
+    for (const auto& [column, want] : kArticleValues) EXPECT_EQ(Field(t, 0, column), want) << column;
+    EXPECT_EQ(Field(t, 1, "input"), "no address here");
+    EXPECT_EQ(Field(t, 1, "status"), "bad_address");
+    EXPECT_EQ(Field(t, 1, "title"), "");
+  }
+}
+
+// Inputs are written back exactly, whatever they hold: the query of the
+// latest-article search is the input column, and Sogou's "no results" page
+// gives the status no_account.
+TEST_F(CliTest, AwkwardTextSurvivesEachFormat) {
+  SetAnswer([](const Request& request) -> std::optional<Response> {
+    if (request.path == "/weixin") {
+      return Response::Html(ReadLookupFixture("sogou_no_results.html"), "utf-8");
+    }
+    return std::nullopt;
+  });
+  struct Case {
+    const char* name;
+    std::string query;
+  };
+  const Case cases[] = {
+      {"comma and quotes", "青柳,\"杂货\"铺"},
+      {"line breaks and tab inside", "a\r\nb\tc\nd"},
+      {"backslashes and escapes as text", "\\t \\n \\\\ \\x"},
+      {"control characters", std::string("bell\x07 esc\x1b[31m del\x7f")},
+      {"a quote first", "\"quoted\" start"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& format : {std::string("--csv"), std::string("--tsv"),
+                                      std::string("--json")}) {
+      SCOPED_TRACE(std::string(c.name) + " " + format);
+      const CliRun r = Run({"latest", format, c.query});
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      const Table t = ReadRecords(format, r.out);
+      ASSERT_EQ(t.rows.size(), 1u) << r.out;
+      EXPECT_EQ(Field(t, 0, "input"), c.query);
+      EXPECT_EQ(Field(t, 0, "status"), "no_account");
+    }
+  }
+}
+
+TEST_F(CliTest, LatestAndResolveGiveTheirValues) {
+  SetAnswer([](const Request& request) -> std::optional<Response> {
+    if (request.path == "/weixin") {
+      return Response::Html(ReadLookupFixture("sogou_results.html"), "utf-8");
+    }
+    return std::nullopt;
+  });
+  const std::string permanent = kArticleValues[11].second;
+
+  const CliRun latest = Run({"latest", "--json", "青柳"});
+  EXPECT_EQ(latest.exitCode, 0) << latest.err;
+  const auto records = ReadJsonLines(latest.out);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["input"], "青柳");
+  EXPECT_EQ(records[0]["status"], "ok");
+  EXPECT_EQ(records[0]["nickname"], "青柳杂货铺");
+  EXPECT_EQ(records[0]["wechat_number"], "qingliu_zahuo");
+  EXPECT_EQ(records[0]["original_id"], "gh_7e3a91c0d5b2");
+  EXPECT_EQ(records[0]["title"], "春日里的一碗阳春面");
+  EXPECT_EQ(records[0]["permanent_link"], permanent);
+
+  // Every address in the text is an input; the text around them is not.
+  const CliRun resolve =
+      Run({"resolve", "--json", "看这个 " + Article("one") + " 和\n" + Article("two")});
+  EXPECT_EQ(resolve.exitCode, 0) << resolve.err;
+  const auto links = ReadJsonLines(resolve.out);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0]["input"], Article("one"));
+  EXPECT_EQ(links[1]["input"], Article("two"));
+  for (const auto& link : links) {
+    EXPECT_EQ(link["status"], "ok");
+    EXPECT_EQ(link["permanent_link"], permanent);
+  }
+}
+
+// Without a format option: the ending of -o chooses, and a pipe gets TSV.
+TEST_F(CliTest, FormatFollowsTheOutputFileEnding) {
+  struct Case {
+    const char* file;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"out.csv", "--csv"}, {"OUT.CSV", "--csv"}, {"out.jsonl", "--json"},
+      {"out.json", "--json"}, {"out.tsv", "--tsv"}, {"out.txt", "--tsv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (dir_.Path() / c.file).string();
+    const CliRun r = Run({"article", "-o", path, Article("x")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const Table t = ReadRecords(c.format, dir_.Read(c.file));
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(Field(t, 0, "original_id"), "gh_7e3a91c0d5b2");
+  }
+  const CliRun piped = Run({"article", Article("x")});
+  const Table t = ReadRecords("--tsv", piped.out);
+  EXPECT_EQ(t.header, kArticleHeader);
+  ASSERT_EQ(t.rows.size(), 1u);
+}
+
+// At a terminal: a readable block per record, with nothing in it that could
+// steer the terminal, and the progress line on standard error, taken off
+// before each record and at the end.
+TEST_F(CliTest, TerminalGetsATableAndAProgressLine) {
+  const std::string trick = std::string("no address \x1b]0;title\x07 here");
+  const CliRun r = RunCliOnTerminal(WithNet({"article", Article("t1"), trick}), Env(), kRunLimit);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find(Article("t1") + "\r\n  status            ok\r\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  original_id       gh_7e3a91c0d5b2\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  nickname          青柳杂货铺\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find("no address ?]0;title? here\r\n  status            bad_address"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\x07'), std::string::npos) << "a control character reached the terminal";
+  EXPECT_NE(r.out.find("1/2 done, 0 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 records, 1 not ok"), std::string::npos) << r.out;
+
+  const CliRun quiet =
+      RunCliOnTerminal(WithNet({"article", "-q", Article("t2")}), Env(), kRunLimit);
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("done,"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("  status            ok"), std::string::npos) << quiet.out;
+}
+
+}  // namespace
+}  // namespace gavrel::testing
