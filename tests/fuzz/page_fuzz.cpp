@@ -1,4 +1,5 @@
-// The article page reader (pages/article_page.h) over any bytes (the seeds
+// The article page reader (pages/article_page.h), and the Sogou readers,
+// over any bytes (the seeds
 // are real layouts in the program's code page, GB18030): no crash,
 // and every value it returns decoded and free of markup, each fit for its
 // field (an original ID is a "gh_" name, numbers are digits, the permanent
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "pages/article_page.h"
+#include "pages/sogou_page.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace gavrel::fuzz {
@@ -71,10 +73,7 @@ void Check(std::string_view page, std::string_view address) {
   FUZZ_CHECK(AllOf(p.mid, "0123456789"), Quoted(p.mid));
   FUZZ_CHECK(AllOf(p.idx, "0123456789"), Quoted(p.idx));
   FUZZ_CHECK(AllOf(p.itemShowType, "0123456789"), Quoted(p.itemShowType));
-  // Hex digits; the reader keeps the letter case the page wrote them in
-  // (var sn="02E78cde" gives "02E78cde"), though its header promises
-  // lower case.
-  FUZZ_CHECK(AllOf(p.sn, "0123456789abcdefABCDEF"), Quoted(p.sn));
+  FUZZ_CHECK(AllOf(p.sn, "0123456789abcdef"), Quoted(p.sn));
   if (!p.permanentLink.empty()) {
     FUZZ_CHECK(p.permanentLink.rfind("https://mp.weixin.qq.com/s?__biz=", 0) == 0, Quoted(p.permanentLink));
     FUZZ_EXPECT_EQ(gavrel::CanonicalPermanentLink(p.permanentLink), p.permanentLink);
@@ -85,6 +84,31 @@ void Check(std::string_view page, std::string_view address) {
   FUZZ_CHECK(!gavrel::PageKindName(p.kind).empty(), "kind without a name");
   // Pure: the same page reads the same.
   FUZZ_CHECK(gavrel::ReadArticlePage(page, address) == p, "a second reading differs");
+}
+
+// The Sogou readers (pages/sogou_page.h) over the same bytes: no crash, the
+// first account's values showable, a jump target an http(s) address or
+// nothing, the click parameters appended to what was made absolute.
+void CheckSogou(std::string_view page, std::string_view address) {
+  const gavrel::SogouResultPage r = gavrel::ReadSogouResultPage(page, address);
+  CheckShowable("sogou nickname", r.nickname);
+  CheckShowable("sogou wechatNumber", r.wechatNumber);
+  FUZZ_CHECK(r.latestArticleHref.find("&amp;") == std::string::npos, Quoted(r.latestArticleHref));
+  if (r.kind == gavrel::SogouPageKind::kAntiSpider) {
+    FUZZ_CHECK(gavrel::IsSogouAntiSpider(page, address), "anti-spider kind without the page");
+  }
+  const gavrel::Text target = gavrel::SogouJumpTarget(page);
+  FUZZ_CHECK(target.empty() || target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0,
+             Quoted(target));
+  // No "@" character is left (a double-byte character may end in the byte).
+  for (std::size_t i = 0; i < target.size();
+       i += static_cast<unsigned char>(target[i]) >= 0x80 && i + 1 < target.size() ? 2 : 1) {
+    FUZZ_CHECK(target[i] != '@', Quoted(target));
+  }
+  if (!r.latestArticleHref.empty()) {
+    const gavrel::Text jump = gavrel::SogouJumpAddress(r.latestArticleHref, r.clickConstant, 50);
+    FUZZ_CHECK(jump.rfind("http", 0) == 0 || jump.empty(), Quoted(jump));
+  }
 }
 
 }  // namespace
@@ -98,8 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // in front of it.
   if (!bytes.empty() && bytes[0] == '\x01') {
     gavrel::fuzz::Check(bytes.substr(1), "https://mp.weixin.qq.com/mp/wappoc_appmsgcaptcha?x=1");
+    gavrel::fuzz::CheckSogou(bytes.substr(1), "https://weixin.sogou.com/antispider/?from=x");
   } else {
     gavrel::fuzz::Check(bytes, {});
+    gavrel::fuzz::CheckSogou(bytes, {});
   }
   return 0;
 }
