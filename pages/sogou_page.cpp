@@ -129,7 +129,13 @@ Text LatestArticleHrefIn(std::string_view account) {
   if (at == kNone) return {};
   const Text entry = TextBetween(account.substr(at + label.size()), "", "</a>");
   const Text href = TextBetween(entry, "href=\"", "\"");
-  return Trimmed(pages::DecodeHtmlEntities(href));
+  Text link = Trimmed(pages::DecodeHtmlEntities(href));
+  // Only a link a click would follow to an article: an absolute http(s)
+  // address or a path on the search's own site ("javascript:void(0);" and
+  // the like are no link).
+  const bool followed = link.starts_with("http://") || link.starts_with("https://") ||
+                        link.starts_with("/");
+  return followed ? link : Text();
 }
 
 int ClickConstantIn(std::string_view page) {

@@ -42,7 +42,8 @@ struct SogouResultPage {
   // The first account's own latest-article link (its 最近文章 entry), with
   // "&amp;" turned into "&": an absolute temporary article address (2017) or
   // a relative jump link "/link?url=..." (since 2019). "" when the first
-  // account shows no latest article, even if a later account does.
+  // account shows no latest article, even if a later account does, and
+  // when its href is nothing a click would follow ("javascript:...").
   Text latestArticleHref;
   // NN of parseInt("NN") in the page's click script; kDefaultClickConstant
   // when the page has no such call.

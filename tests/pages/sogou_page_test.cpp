@@ -103,6 +103,10 @@ TEST(ReadSogouResultPage, FirstAccountAndItsOwnLatestArticle) {
       {"a result page quoting the anti-spider words is still a result page",
        ResultPage(Account(0, "请输入验证码", "yzm", LatestBlock(0, kJumpHref))), "",
        SogouPageKind::kResults, "请输入验证码", "yzm", kJumpLink, kDefaultClickConstant},
+      // Found by fuzzing: a script href was handed on as the article link.
+      {"a latest-article href that is no link gives none",
+       ResultPage(Account(0, kHighlighted, "shouji27", LatestBlock(0, "javascript:void(0);"))), "",
+       SogouPageKind::kResults, "手机音乐相册", "shouji27", "", kDefaultClickConstant},
       {"no account", "<div class=\"no-sosuo\"><p>暂无与“<em>zz</em>”相关的公众号</p></div>", "",
        SogouPageKind::kNoAccount, "", "", "", kDefaultClickConstant},
       {"empty answer", "", "", SogouPageKind::kNoAccount, "", "", "", kDefaultClickConstant},
