@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "app/busy_cursor.h"
+#include "app/tool_runner.h"
 #include "app/control_events.h"
 #include "app/query_hints.h"
 #include "lookups/lookups.h"
@@ -48,7 +48,8 @@ constexpr CopyPair kCopyPairs[] = {
 
 }  // namespace
 
-LatestArticlePage::LatestArticlePage(QTabWidget* tabs, Controls& ui) : TabPage(tabs) {
+LatestArticlePage::LatestArticlePage(QTabWidget* tabs, const PageServices& services) : TabPage(tabs) {
+  Controls& ui = services.ui;
   AddControls(kRows);
   ui.SetControlText(kAccountQueryBox, AccountQueryHint());
   WireCopyButtons(kCopyPairs, ui);
@@ -58,12 +59,8 @@ LatestArticlePage::LatestArticlePage(QTabWidget* tabs, Controls& ui) : TabPage(t
                       .lostFocus = [&ui] { RestoreHint(ui, kAccountQueryBox, AccountQueryHint()); },
                       .leftPressed = [&ui] { ClearHint(ui, kAccountQueryBox); }});
 
-  if (auto* run = qobject_cast<QAbstractButton*>(Control("按钮_提取最新文章"))) {
-    connect(run, &QAbstractButton::clicked, this, [&ui] {
-      BusyCursor busy;
-      SearchLatestArticle(ui);
-    });
-  }
+  auto* run = qobject_cast<QAbstractButton*>(Control("按钮_提取最新文章"));
+  services.runner.AddRunButton(run, [&ui] { SearchLatestArticle(ui); });
 }
 
 }  // namespace gavrel

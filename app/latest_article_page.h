@@ -5,7 +5,7 @@
 // Tab key brings the focus in; it takes its hint back when left empty.
 // 按钮_提取最新文章 runs SearchLatestArticle under the busy cursor; 按钮7 to
 // 按钮12 copy the box of their row.
-// Example: tabs->addTab(new LatestArticlePage(tabs, ui), "搜索订阅号最新文章");
+// Example: tabs->addTab(new LatestArticlePage(tabs, services), "搜索订阅号最新文章");
 #pragma once
 
 #include "app/tab_page.h"
@@ -14,7 +14,7 @@ namespace gavrel {
 
 class LatestArticlePage final : public TabPage {
  public:
-  LatestArticlePage(QTabWidget* tabs, Controls& ui);
+  LatestArticlePage(QTabWidget* tabs, const PageServices& services);
 };
 
 }  // namespace gavrel

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
 #include <string>
+#include <vector>
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -51,7 +53,8 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ui_(this) {
+      ui_(this),
+      runner_(this) {
   setWindowTitle(QString::fromStdString(WindowCaption()));
   setWindowIcon(ProgramIcon());
   setFixedSize(kClientWidth, kClientHeight);
@@ -70,8 +73,9 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->tabBar()->setFont(SongTypeFont());
   tabs_->setUsesScrollButtons(false);
 
-  pages_ = {new ArticleAccountPage(tabs_, ui_), new LatestArticlePage(tabs_, ui_),
-            new ShortLinkPage(tabs_, ui_)};
+  const PageServices services{ui_, runner_, fetch_};
+  pages_ = {new ArticleAccountPage(tabs_, services), new LatestArticlePage(tabs_, services),
+            new ShortLinkPage(tabs_, services)};
   tabs_->addTab(pages_[0], QStringLiteral("查询公众号id"));
   tabs_->addTab(pages_[1], QStringLiteral("搜索订阅号最新文章"));
   tabs_->addTab(pages_[2], QStringLiteral("短链接转长连接"));
@@ -84,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent)
   });
 
   AddLinkButtons();
+  SetTabOrder();
   CentreOnPrimaryScreen();
 
   // The window's created event: with the focus on the note, no edit box
@@ -92,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  runner_.Abandon();
   const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* child : children) delete child;
 }
@@ -108,6 +114,20 @@ void MainWindow::AddLinkButtons() {
   if (auto* feedback = findChild<ImageButton*>(QStringLiteral("超级按钮1"))) {
     feedback->setPicture(FeedbackPicture());
   }
+}
+
+void MainWindow::SetTabOrder() {
+  std::vector<QWidget*> chain;
+  for (const TabPage* page : pages_) {
+    const std::vector<QWidget*> pageChain = page->TabChain();
+    chain.insert(chain.end(), pageChain.begin(), pageChain.end());
+  }
+  for (const LinkButtonRow& link : kLinkButtons) {
+    if (auto* button = findChild<QWidget*>(QString::fromUtf8(link.row.name))) chain.push_back(button);
+  }
+  // The Tab key skips the controls of hidden pages and those that take no
+  // focus (the status lines at the head of each page's chain).
+  for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 void MainWindow::CentreOnPrimaryScreen() {
@@ -129,10 +149,19 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  runner_.Abandon();
+  QWidget::closeEvent(event);
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Reaches the window only when the focused control did not take the key.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    close();
+    if (runner_.Busy()) {
+      runner_.Cancel();
+    } else {
+      close();
+    }
     return;
   }
   QWidget::keyPressEvent(event);

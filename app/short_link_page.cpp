@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "app/busy_cursor.h"
+#include "app/tool_runner.h"
 #include "lookups/lookups.h"
 
 namespace gavrel {
@@ -19,14 +19,11 @@ constexpr ControlRow kRows[] = {
 
 }  // namespace
 
-ShortLinkPage::ShortLinkPage(QTabWidget* tabs, Controls& ui) : TabPage(tabs) {
+ShortLinkPage::ShortLinkPage(QTabWidget* tabs, const PageServices& services) : TabPage(tabs) {
+  Controls& ui = services.ui;
   AddControls(kRows);
-  if (auto* run = qobject_cast<QAbstractButton*>(Control("按钮_短链接转长连接"))) {
-    connect(run, &QAbstractButton::clicked, this, [&ui] {
-      BusyCursor busy;
-      ResolveShortLinks(ui);
-    });
-  }
+  auto* run = qobject_cast<QAbstractButton*>(Control("按钮_短链接转长连接"));
+  services.runner.AddRunButton(run, [&ui] { ResolveShortLinks(ui); });
 }
 
 }  // namespace gavrel
