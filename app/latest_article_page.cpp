@@ -59,8 +59,10 @@ LatestArticlePage::LatestArticlePage(QTabWidget* tabs, const PageServices& servi
                       .lostFocus = [&ui] { RestoreHint(ui, kAccountQueryBox, AccountQueryHint()); },
                       .leftPressed = [&ui] { ClearHint(ui, kAccountQueryBox); }});
 
+  SetStatusLine("透明标签10", Control(kAccountQueryBox), services.runner);
   auto* run = qobject_cast<QAbstractButton*>(Control("按钮_提取最新文章"));
   services.runner.AddRunButton(run, [&ui] { SearchLatestArticle(ui); });
+  RunOnEnter(Control(kAccountQueryBox), run, services.runner);
 }
 
 }  // namespace gavrel

@@ -126,8 +126,18 @@ void MainWindow::SetTabOrder() {
     if (auto* button = findChild<QWidget*>(QString::fromUtf8(link.row.name))) chain.push_back(button);
   }
   // The Tab key skips the controls of hidden pages and those that take no
-  // focus (the status lines at the head of each page's chain).
+  // focus. The status lines at the head of each page's chain take none, but
+  // the window gives the focus to page 1's when it opens, so Tab must go on
+  // from there to the query box; setTabOrder links only widgets that take
+  // focus, so they take it for as long as the chain is built.
+  std::vector<QWidget*> noFocus;
+  for (QWidget* widget : chain) {
+    if (widget->focusPolicy() != Qt::NoFocus) continue;
+    noFocus.push_back(widget);
+    widget->setFocusPolicy(Qt::ClickFocus);
+  }
   for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  for (QWidget* widget : noFocus) widget->setFocusPolicy(Qt::NoFocus);
 }
 
 void MainWindow::CentreOnPrimaryScreen() {
