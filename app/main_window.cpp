@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include "app/open_address.h"
 #include "app/project_links.h"
 #include "app/short_link_page.h"
+#include "app/widget_text.h"
 #include "app/window_fonts.h"
 #include "text/codepage.h"
 
@@ -59,9 +61,7 @@ MainWindow::MainWindow(QWidget* parent)
   setWindowIcon(ProgramIcon());
   setFixedSize(kClientWidth, kClientHeight);
   setFont(DefaultControlFont());
-  QPalette face = palette();
-  face.setColor(QPalette::Window, face.color(QPalette::Button));
-  setPalette(face);
+  UseButtonFace();
   setAutoFillBackground(true);
 
   tabs_ = new QTabWidget(this);
@@ -157,6 +157,32 @@ void MainWindow::showEvent(QShowEvent* event) {
     CentreOnPrimaryScreen();
   }
   QWidget::showEvent(event);
+}
+
+void MainWindow::UseButtonFace() {
+  const QColor face = QApplication::palette(this).color(QPalette::Button);
+  if (palette().color(QPalette::Window) == face && testAttribute(Qt::WA_SetPalette)) return;
+  QPalette window = palette();
+  window.setColor(QPalette::Window, face);
+  setPalette(window);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  const bool themeChanged = event->type() == QEvent::ApplicationPaletteChange ||
+                            event->type() == QEvent::PaletteChange;
+  if (!themeChanged || themeRefreshQueued_) return;
+  // Once every widget has taken the new palette: the face, then the text
+  // colours worked out against the new backgrounds.
+  themeRefreshQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        UseButtonFace();
+        RefreshTextColors(this);
+        themeRefreshQueued_ = false;
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

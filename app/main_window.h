@@ -14,6 +14,9 @@
 // itself; Enter never moves the focus. Closing the window during a run
 // cancels it and closes at once (the run's thread is joined within the
 // engine's cancel bound, and nothing of it is shown).
+//
+// Under a dark desktop theme every caption stays readable (widget_text.h),
+// also when the theme changes while the window is open.
 // Example: MainWindow window; window.show(); window.controls().GetControlText("编辑框_原始ID");
 #pragma once
 
@@ -54,6 +57,7 @@ class MainWindow final : public QWidget {
   [[nodiscard]] const FetchSettings& fetchSettings() const { return fetch_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -62,6 +66,8 @@ class MainWindow final : public QWidget {
   void AddLinkButtons();
   void CentreOnPrimaryScreen();
   void SetTabOrder();
+  // The window's background: the theme's button face.
+  void UseButtonFace();
 
   WindowPumps pumps_;
   WidgetControls ui_;
@@ -70,6 +76,7 @@ class MainWindow final : public QWidget {
   QTabWidget* tabs_ = nullptr;
   std::array<TabPage*, 3> pages_{};
   bool shownBefore_ = false;
+  bool themeRefreshQueued_ = false;
 };
 
 }  // namespace gavrel
