@@ -27,7 +27,6 @@
 #include "app/tab_page.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
-#include "app/window_pumps.h"
 #include "lookups/fetch.h"
 
 class QTabWidget;
@@ -69,7 +68,6 @@ class MainWindow final : public QWidget {
   // The window's background: the theme's button face.
   void UseButtonFace();
 
-  WindowPumps pumps_;
   WidgetControls ui_;
   FetchSettings fetch_;
   ToolRunner runner_;

@@ -20,7 +20,7 @@
 
 #include <optional>
 
-#include "lookups/controls.h"
+#include "app/controls.h"
 #include "lookups/lookups.h"
 
 namespace gavrel {

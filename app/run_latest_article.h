@@ -15,7 +15,7 @@
 // Example: const Text query = LatestArticleInput(ui); ClearLatestArticleResults(ui); ...
 #pragma once
 
-#include "lookups/controls.h"
+#include "app/controls.h"
 #include "lookups/lookups.h"
 
 namespace gavrel {

@@ -13,7 +13,7 @@
 // Example: FinishShortLinks(ui, input, run) -> {status, notice}
 #pragma once
 
-#include "lookups/controls.h"
+#include "app/controls.h"
 #include "lookups/lookups.h"
 
 namespace gavrel {

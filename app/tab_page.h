@@ -22,7 +22,7 @@
 #include <QWidget>
 
 #include "app/control_table.h"
-#include "lookups/controls.h"
+#include "app/controls.h"
 #include "lookups/fetch.h"
 
 class QAbstractButton;
