@@ -1,11 +1,16 @@
 #include "app/article_account_page.h"
 
+#include <optional>
+#include <utility>
+
 #include <QAbstractButton>
 
-#include "app/busy_cursor.h"
 #include "app/control_events.h"
 #include "app/query_hints.h"
 #include "app/run_article_lookup.h"
+#include "app/tool_runner.h"
+#include "app/widget_controls.h"
+#include "text/codepage.h"
 
 namespace gavrel {
 namespace {
@@ -52,22 +57,47 @@ constexpr CopyPair kCopyPairs[] = {
 
 }  // namespace
 
-ArticleAccountPage::ArticleAccountPage(QTabWidget* tabs, Controls& ui) : TabPage(tabs) {
+ArticleAccountPage::ArticleAccountPage(QTabWidget* tabs, const PageServices& services)
+    : TabPage(tabs), services_(services) {
+  Controls& ui = services.ui;
   AddControls(kRows);
   ui.SetControlText(kArticleQueryBox, ArticleLinkHint());
   WireCopyButtons(kCopyPairs, ui);
 
-  WatchControlEvents(Control(kArticleQueryBox),
+  QWidget* query = Control(kArticleQueryBox);
+  WatchControlEvents(query,
                      {.gotFocus = [&ui] { ClearHint(ui, kArticleQueryBox); },
                       .lostFocus = [&ui] { RestoreHint(ui, kArticleQueryBox, ArticleLinkHint()); },
                       .leftPressed = {}});
+  SetStatusLine("透明标签1", query, services.runner);
 
-  if (auto* run = qobject_cast<QAbstractButton*>(Control("按钮_提取公众号ID"))) {
-    connect(run, &QAbstractButton::clicked, this, [&ui] {
-      BusyCursor busy;
-      RunArticleLookup(ui);
-    });
+  auto* run = qobject_cast<QAbstractButton*>(Control("按钮_提取公众号ID"));
+  services.runner.AddRunButton(run, [this, run] { Start(run); });
+  RunOnEnter(query, run, services.runner);
+}
+
+void ArticleAccountPage::Start(QAbstractButton* run) {
+  Controls& ui = services_.ui;
+  const std::optional<Text> address = ArticleLookupInput(ui);
+  if (!address) {
+    ShowStatus(QString::fromUtf8(kEnterLinkNotice));
+    ui.ShowTimedNotice(Utf8ToText(kEnterLinkNotice));
+    return;
   }
+  ClearArticleResults(ui);
+  ShowStatus(QStringLiteral("正在获取…"));
+  FetchSettings fetch = services_.fetch;
+  services_.runner.Start(run, [this, fetch, address = *address](
+                                  const ToolRunner::Context& context) mutable -> ToolRunner::Step {
+    fetch.cancel = &context.cancel;
+    ArticleLookup found = LookupArticleAccount(address, fetch);
+    return [this, found = std::move(found)] {
+      Controls& ui = services_.ui;
+      const Text notice = WriteArticleLookup(ui, found);
+      ShowStatus(TextToQString(ArticleLookupStatus(found)));
+      if (!notice.empty()) ui.ShowTimedNotice(notice);
+    };
+  });
 }
 
 }  // namespace gavrel

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "lookups/controls.h"
+#include "app/controls.h"
 
 namespace gavrel {
 

@@ -1,11 +1,14 @@
 #include "app/latest_article_page.h"
 
+#include <utility>
+
 #include <QAbstractButton>
 
-#include "app/busy_cursor.h"
 #include "app/control_events.h"
 #include "app/query_hints.h"
-#include "lookups/lookups.h"
+#include "app/run_latest_article.h"
+#include "app/tool_runner.h"
+#include "app/widget_controls.h"
 
 namespace gavrel {
 namespace {
@@ -48,22 +51,42 @@ constexpr CopyPair kCopyPairs[] = {
 
 }  // namespace
 
-LatestArticlePage::LatestArticlePage(QTabWidget* tabs, Controls& ui) : TabPage(tabs) {
+LatestArticlePage::LatestArticlePage(QTabWidget* tabs, const PageServices& services)
+    : TabPage(tabs), services_(services) {
+  Controls& ui = services.ui;
   AddControls(kRows);
   ui.SetControlText(kAccountQueryBox, AccountQueryHint());
   WireCopyButtons(kCopyPairs, ui);
 
-  WatchControlEvents(Control(kAccountQueryBox),
+  QWidget* query = Control(kAccountQueryBox);
+  WatchControlEvents(query,
                      {.gotFocus = {},
                       .lostFocus = [&ui] { RestoreHint(ui, kAccountQueryBox, AccountQueryHint()); },
                       .leftPressed = [&ui] { ClearHint(ui, kAccountQueryBox); }});
+  SetStatusLine("透明标签10", query, services.runner);
 
-  if (auto* run = qobject_cast<QAbstractButton*>(Control("按钮_提取最新文章"))) {
-    connect(run, &QAbstractButton::clicked, this, [&ui] {
-      BusyCursor busy;
-      SearchLatestArticle(ui);
-    });
-  }
+  auto* run = qobject_cast<QAbstractButton*>(Control("按钮_提取最新文章"));
+  services.runner.AddRunButton(run, [this, run] { Start(run); });
+  RunOnEnter(query, run, services.runner);
+}
+
+void LatestArticlePage::Start(QAbstractButton* run) {
+  Controls& ui = services_.ui;
+  const Text query = LatestArticleInput(ui);
+  ClearLatestArticleResults(ui);
+  ShowStatus(QStringLiteral("正在搜索…"));
+  FetchSettings fetch = services_.fetch;
+  services_.runner.Start(run, [this, fetch, query](
+                                  const ToolRunner::Context& context) mutable -> ToolRunner::Step {
+    fetch.cancel = &context.cancel;
+    LatestArticle found = FindLatestArticle(query, fetch);
+    return [this, found = std::move(found)] {
+      Controls& ui = services_.ui;
+      const Text notice = WriteLatestArticle(ui, found);
+      ShowStatus(TextToQString(LatestArticleStatus(found)));
+      if (!notice.empty()) ui.ShowTimedNotice(notice);
+    };
+  });
 }
 
 }  // namespace gavrel

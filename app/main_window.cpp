@@ -1,8 +1,11 @@
 #include "app/main_window.h"
 
 #include <string>
+#include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -16,6 +19,7 @@
 #include "app/open_address.h"
 #include "app/project_links.h"
 #include "app/short_link_page.h"
+#include "app/widget_text.h"
 #include "app/window_fonts.h"
 #include "text/codepage.h"
 
@@ -51,14 +55,13 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ui_(this) {
+      ui_(this),
+      runner_(this) {
   setWindowTitle(QString::fromStdString(WindowCaption()));
   setWindowIcon(ProgramIcon());
   setFixedSize(kClientWidth, kClientHeight);
   setFont(DefaultControlFont());
-  QPalette face = palette();
-  face.setColor(QPalette::Window, face.color(QPalette::Button));
-  setPalette(face);
+  UseButtonFace();
   setAutoFillBackground(true);
 
   tabs_ = new QTabWidget(this);
@@ -70,8 +73,9 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->tabBar()->setFont(SongTypeFont());
   tabs_->setUsesScrollButtons(false);
 
-  pages_ = {new ArticleAccountPage(tabs_, ui_), new LatestArticlePage(tabs_, ui_),
-            new ShortLinkPage(tabs_, ui_)};
+  const PageServices services{ui_, runner_, fetch_};
+  pages_ = {new ArticleAccountPage(tabs_, services), new LatestArticlePage(tabs_, services),
+            new ShortLinkPage(tabs_, services)};
   tabs_->addTab(pages_[0], QStringLiteral("查询公众号id"));
   tabs_->addTab(pages_[1], QStringLiteral("搜索订阅号最新文章"));
   tabs_->addTab(pages_[2], QStringLiteral("短链接转长连接"));
@@ -84,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent)
   });
 
   AddLinkButtons();
+  SetTabOrder();
   CentreOnPrimaryScreen();
 
   // The window's created event: with the focus on the note, no edit box
@@ -92,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  runner_.Abandon();
   const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* child : children) delete child;
 }
@@ -108,6 +114,30 @@ void MainWindow::AddLinkButtons() {
   if (auto* feedback = findChild<ImageButton*>(QStringLiteral("超级按钮1"))) {
     feedback->setPicture(FeedbackPicture());
   }
+}
+
+void MainWindow::SetTabOrder() {
+  std::vector<QWidget*> chain;
+  for (const TabPage* page : pages_) {
+    const std::vector<QWidget*> pageChain = page->TabChain();
+    chain.insert(chain.end(), pageChain.begin(), pageChain.end());
+  }
+  for (const LinkButtonRow& link : kLinkButtons) {
+    if (auto* button = findChild<QWidget*>(QString::fromUtf8(link.row.name))) chain.push_back(button);
+  }
+  // The Tab key skips the controls of hidden pages and those that take no
+  // focus. The status lines at the head of each page's chain take none, but
+  // the window gives the focus to page 1's when it opens, so Tab must go on
+  // from there to the query box; setTabOrder links only widgets that take
+  // focus, so they take it for as long as the chain is built.
+  std::vector<QWidget*> noFocus;
+  for (QWidget* widget : chain) {
+    if (widget->focusPolicy() != Qt::NoFocus) continue;
+    noFocus.push_back(widget);
+    widget->setFocusPolicy(Qt::ClickFocus);
+  }
+  for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  for (QWidget* widget : noFocus) widget->setFocusPolicy(Qt::NoFocus);
 }
 
 void MainWindow::CentreOnPrimaryScreen() {
@@ -129,10 +159,45 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+void MainWindow::UseButtonFace() {
+  const QColor face = QApplication::palette(this).color(QPalette::Button);
+  if (palette().color(QPalette::Window) == face && testAttribute(Qt::WA_SetPalette)) return;
+  QPalette window = palette();
+  window.setColor(QPalette::Window, face);
+  setPalette(window);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  const bool themeChanged = event->type() == QEvent::ApplicationPaletteChange ||
+                            event->type() == QEvent::PaletteChange;
+  if (!themeChanged || themeRefreshQueued_) return;
+  // Once every widget has taken the new palette: the face, then the text
+  // colours worked out against the new backgrounds.
+  themeRefreshQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        UseButtonFace();
+        RefreshTextColors(this);
+        themeRefreshQueued_ = false;
+      },
+      Qt::QueuedConnection);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  runner_.Abandon();
+  QWidget::closeEvent(event);
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Reaches the window only when the focused control did not take the key.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    close();
+    if (runner_.Busy()) {
+      runner_.Cancel();
+    } else {
+      close();
+    }
     return;
   }
   QWidget::keyPressEvent(event);

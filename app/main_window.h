@@ -4,10 +4,19 @@
 // at the top, the three link buttons below it, 54 controls in all. The client
 // area is 504 x 412 and cannot be resized or maximised; the window opens
 // centred on the primary screen with page 1 selected and the focus on the
-// note 透明标签1, so both query boxes keep their hints. Esc closes it unless
-// the focused control takes the key itself; Enter never moves the focus.
-// While the window lives the request engine's pumps are installed, so the
-// window repaints while a tool waits on the network.
+// note 透明标签1, so both query boxes keep their hints. The Tab key visits
+// each page from top to bottom (query box, run button, then each result box
+// with its copy button), then the link buttons.
+//
+// The tools run one at a time on the window's ToolRunner (tool_runner.h):
+// the window answers the user during a run. Esc cancels a run under way;
+// with none it closes the window, unless the focused control takes the key
+// itself; Enter never moves the focus. Closing the window during a run
+// cancels it and closes at once (the run's thread is joined within the
+// engine's cancel bound, and nothing of it is shown).
+//
+// Under a dark desktop theme every caption stays readable (widget_text.h),
+// also when the theme changes while the window is open.
 // Example: MainWindow window; window.show(); window.controls().GetControlText("编辑框_原始ID");
 #pragma once
 
@@ -16,8 +25,9 @@
 #include <QWidget>
 
 #include "app/tab_page.h"
+#include "app/tool_runner.h"
 #include "app/widget_controls.h"
-#include "app/window_pumps.h"
+#include "lookups/fetch.h"
 
 class QTabWidget;
 
@@ -38,20 +48,33 @@ class MainWindow final : public QWidget {
   // The control operations over this window's controls, for the tools.
   [[nodiscard]] Controls& controls() { return ui_; }
   [[nodiscard]] QTabWidget* tabs() const { return tabs_; }
+  [[nodiscard]] ToolRunner& runner() { return runner_; }
+
+  // The settings every tool's fetches use from the next run on (time-out,
+  // proxy, ...); the runner adds its cancel flag. Default: the engine's.
+  void SetFetchSettings(const FetchSettings& settings) { fetch_ = settings; }
+  [[nodiscard]] const FetchSettings& fetchSettings() const { return fetch_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void AddLinkButtons();
   void CentreOnPrimaryScreen();
+  void SetTabOrder();
+  // The window's background: the theme's button face.
+  void UseButtonFace();
 
-  WindowPumps pumps_;
   WidgetControls ui_;
+  FetchSettings fetch_;
+  ToolRunner runner_;
   QTabWidget* tabs_ = nullptr;
   std::array<TabPage*, 3> pages_{};
   bool shownBefore_ = false;
+  bool themeRefreshQueued_ = false;
 };
 
 }  // namespace gavrel

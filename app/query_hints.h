@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "lookups/controls.h"
+#include "app/controls.h"
 #include "text/types.h"
 
 namespace gavrel {

@@ -1,39 +1,56 @@
 #include "app/run_article_lookup.h"
 
 #include "app/query_hints.h"
-#include "lookups/lookups.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 
 namespace gavrel {
+namespace {
 
-void RunArticleLookup(Controls& ui) {
-  if (ui.GetControlTextColor(kArticleQueryBox) != kColorBlack) {
-    ui.ShowTimedNotice(Utf8ToText("请输入微信链接"));
-    return;
-  }
-  const Text address = TrimBlanks(ui.GetControlText(kArticleQueryBox));
+// The result boxes in the order they are written.
+constexpr const char* kResultBoxes[] = {"编辑框_原始ID",   "编辑框_微信号",   "编辑框_昵称",
+                                        "编辑框_图文标题", "编辑框_图文简介", "编辑框_发布日期",
+                                        "编辑框_微信链接1"};
+
+}  // namespace
+
+std::optional<Text> ArticleLookupInput(Controls& ui) {
+  if (ui.GetControlTextColor(kArticleQueryBox) != kColorBlack) return std::nullopt;
+  Text address = TrimBlanks(ui.GetControlText(kArticleQueryBox));
   ui.SetControlText(kArticleQueryBox, address);
+  return address;
+}
 
-  const ArticleLookup found = LookupArticleAccount(address);
+void ClearArticleResults(Controls& ui) {
+  for (const char* box : kResultBoxes) ui.SetControlText(box, {});
+}
+
+Text WriteArticleLookup(Controls& ui, const ArticleLookup& found) {
+  if (found.details.status == LookupStatus::kCancelled) return {};
+
   const ArticleAccount& account = found.account;
-  ui.SetControlText("编辑框_原始ID", account.originalId);
-  ui.SetControlText("编辑框_微信号", account.wechatNumber);
-  ui.SetControlText("编辑框_昵称", account.nickname);
-  ui.SetControlText("编辑框_图文标题", account.title);
-  ui.SetControlText("编辑框_图文简介", account.summary);
-  ui.SetControlText("编辑框_发布日期", account.publishTime);
+  const Text* const values[] = {&account.originalId, &account.wechatNumber, &account.nickname,
+                                &account.title,      &account.summary,      &account.publishTime};
+  for (std::size_t i = 0; i < std::size(values); ++i) ui.SetControlText(kResultBoxes[i], *values[i]);
   ui.SetControlText("编辑框_微信链接1", ui.GetControlText(kArticleQueryBox));
 
   switch (found.outcome.kind) {
     case OutcomeKind::CopyToClipboard:
       ui.SetClipboardText(found.outcome.text);
-      if (!found.outcome.notice.empty()) ui.ShowTimedNotice(found.outcome.notice);
-      break;
+      return found.outcome.notice;
     case OutcomeKind::ShowNotice:
-      ui.ShowTimedNotice(found.outcome.text);
-      break;
+      return found.outcome.text;
   }
+  return {};
+}
+
+Text ArticleLookupStatus(const ArticleLookup& found) {
+  if (found.details.status == LookupStatus::kCancelled) return StatusNotice(found.details.status);
+  if (found.outcome.kind == OutcomeKind::ShowNotice) return found.outcome.text;
+  Text status =
+      Utf8ToText(found.account.wechatNumber.empty() ? "已复制原始ID：" : "已复制微信号：");
+  status += found.outcome.text;
+  return status;
 }
 
 }  // namespace gavrel

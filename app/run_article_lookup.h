@@ -1,23 +1,39 @@
 // app/run_article_lookup.h
 //
-// The click handler of 按钮_提取公众号ID, over the control operations only.
-//   1. The query box still grey (its hint showing): the notice
-//      "请输入微信链接", and nothing else changes. Only the colour is tested.
-//   2. The box's text, with leading and trailing ASCII spaces removed, is
+// What the first tool's run does with the window, before and after the
+// lookup itself (which runs on the worker, see article_account_page.cpp):
+//   1. ArticleLookupInput: the query box still grey (its hint showing): no
+//      run (the caller shows kEnterLinkNotice); only the colour is tested.
+//      Else the box's text with leading and trailing ASCII spaces removed,
 //      written back before the request starts.
+//   2. ClearArticleResults: the seven result boxes emptied as the run starts,
+//      so results of two lookups never mix.
 //   3. LookupArticleAccount with that address.
-//   4. The seven result boxes are written in order, empty fields included,
-//      so each run replaces every result of the one before; the link box
-//      takes what the query box holds at that moment (the user may have
-//      changed it while the lookup waited).
-//   5. The outcome: its text to the clipboard, or its notice.
-// Example: button->clicked -> RunArticleLookup(ui)
+//   4. WriteArticleLookup: the seven result boxes written in order, empty
+//      fields included; the link box takes what the query box holds at that
+//      moment (the user may have changed it while the lookup waited); the
+//      outcome's text to the clipboard. Returns the notice to show last
+//      (after the status line is set), "" for none. A lookup the user
+//      cancelled writes nothing and has no notice.
+// Example: if (auto address = ArticleLookupInput(ui)) { ClearArticleResults(ui); ... }
 #pragma once
 
-#include "lookups/controls.h"
+#include <optional>
+
+#include "app/controls.h"
+#include "lookups/lookups.h"
 
 namespace gavrel {
 
-void RunArticleLookup(Controls& ui);
+inline constexpr char kEnterLinkNotice[] = "请输入微信链接";
+
+// The address to look up, or nullopt when the box shows its hint.
+[[nodiscard]] std::optional<Text> ArticleLookupInput(Controls& ui);
+void ClearArticleResults(Controls& ui);
+// Writes the boxes and the clipboard; returns the notice to show, or "".
+[[nodiscard]] Text WriteArticleLookup(Controls& ui, const ArticleLookup& found);
+// What the status line says after the run: "已复制微信号：…", "已复制原始ID：…",
+// the notice, or "已取消".
+[[nodiscard]] Text ArticleLookupStatus(const ArticleLookup& found);
 
 }  // namespace gavrel

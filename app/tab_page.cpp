@@ -3,9 +3,13 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include "app/control_factory.h"
+#include "app/tool_runner.h"
+#include "app/widget_text.h"
 
 namespace gavrel {
 
@@ -33,6 +37,51 @@ void TabPage::WireCopyButtons(std::span<const CopyPair> pairs, Controls& ui) {
     connect(button, &QAbstractButton::clicked, this,
             [&ui, box] { ui.SetClipboardText(ui.GetControlText(box)); });
   }
+}
+
+std::vector<QWidget*> TabPage::TabChain() const {
+  std::vector<QWidget*> chain;
+  if (status_) chain.push_back(status_.data());
+  for (const auto& control : controls_) {
+    if (control && control->focusPolicy() & Qt::TabFocus) chain.push_back(control.data());
+  }
+  return chain;
+}
+
+void TabPage::SetStatusLine(const char* label, QWidget* box, const ToolRunner& runner) {
+  status_ = Control(label);
+  note_ = WidgetText(status_);
+  const auto edited = [this, &runner] {
+    if (!runner.Busy()) ShowNote();
+  };
+  // Only the user's edits: the line edit's textEdited leaves out the
+  // program's own writes. The multi-line box has no such signal; the program
+  // writes into it only at the end of a run, before it sets the status.
+  if (auto* line = qobject_cast<QLineEdit*>(box)) {
+    connect(line, &QLineEdit::textEdited, this, edited);
+  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(box)) {
+    connect(multi, &QPlainTextEdit::textChanged, this, edited);
+  }
+}
+
+void TabPage::RunOnEnter(QWidget* box, QAbstractButton* run, const ToolRunner& runner) {
+  auto* line = qobject_cast<QLineEdit*>(box);
+  if (line == nullptr || run == nullptr) return;
+  connect(line, &QLineEdit::returnPressed, this, [run, &runner] {
+    if (!runner.Busy() && run->isEnabled()) run->click();
+  });
+}
+
+void TabPage::ShowStatus(const QString& text) {
+  if (!status_) return;
+  SetWidgetText(status_, text);
+  status_->setToolTip(text);  // a long notice may not fit the line
+}
+
+void TabPage::ShowNote() {
+  if (!status_) return;
+  SetWidgetText(status_, note_);
+  status_->setToolTip({});
 }
 
 QWidget* TabPage::Control(const char* name) const {

@@ -6,6 +6,12 @@
 // from the tab control's own top-left corner, whatever the height of the
 // tab bar in the current style. The page shows its controls while its tab
 // is selected and hides them otherwise.
+//
+// A page with a tool has a status line: the grey note under its query box.
+// It says what the tool will copy; while the tool runs it shows the run's
+// state ("正在获取…"), afterwards what happened ("已复制微信号：…", or the
+// notice of a failure), until the next run, or until the user edits the
+// query box while no run is under way: then the note comes back.
 // Example: class ArticleAccountPage final : public TabPage { ... AddControls(kRows); }
 #pragma once
 
@@ -16,17 +22,39 @@
 #include <QWidget>
 
 #include "app/control_table.h"
-#include "lookups/controls.h"
+#include "app/controls.h"
+#include "lookups/fetch.h"
 
+class QAbstractButton;
 class QTabWidget;
 
 namespace gavrel {
+
+class ToolRunner;
+
+// What a page's tool works with: the control operations, the one runner of
+// the window, and the window's fetch settings (the runner adds its cancel
+// flag to a copy for each run).
+struct PageServices {
+  Controls& ui;
+  ToolRunner& runner;
+  const FetchSettings& fetch;
+};
 
 class TabPage : public QWidget {
  public:
   // Shows or hides every control of the page.
   void SetControlsVisible(bool visible);
   [[nodiscard]] const std::vector<QPointer<QWidget>>& PageControls() const { return controls_; }
+  // The controls that take the Tab key, in the order the key visits them:
+  // the status line first (it holds the focus when the window opens; it
+  // takes no focus itself), then the page from top to bottom, each row from
+  // left to right, as the control table lists them.
+  [[nodiscard]] std::vector<QWidget*> TabChain() const;
+
+  // The status line's text; ShowNote puts the note back.
+  void ShowStatus(const QString& text);
+  void ShowNote();
 
  protected:
   explicit TabPage(QTabWidget* tabs);
@@ -37,10 +65,17 @@ class TabPage : public QWidget {
   void WireCopyButtons(std::span<const CopyPair> pairs, Controls& ui);
   // The named control of this page, or null.
   [[nodiscard]] QWidget* Control(const char* name) const;
+  // Makes the named label the page's status line; its text now is the note.
+  // Edits of box by the user bring the note back while no run is under way.
+  void SetStatusLine(const char* label, QWidget* box, const ToolRunner& runner);
+  // Enter in the single-line box clicks run while no run is under way.
+  void RunOnEnter(QWidget* box, QAbstractButton* run, const ToolRunner& runner);
 
  private:
   QTabWidget* tabs_;
   std::vector<QPointer<QWidget>> controls_;
+  QPointer<QWidget> status_;
+  QString note_;
 };
 
 }  // namespace gavrel

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "lookups/controls.h"
+#include "app/controls.h"
 
 class QWidget;
 

@@ -1,23 +1,76 @@
 #include "app/widget_text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QValidator>
+#include <QVariant>
 #include <QWidget>
 
 namespace gavrel {
 namespace {
 
+// The colour a control was given, as 0x00BBGGRR; what it is drawn in may
+// differ (LegibleColor).
+constexpr char kTextColorProperty[] = "gavrelTextColor";
+
+bool IsEditBox(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
 QPalette::ColorRole TextRole(const QWidget* widget) {
-  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)) {
-    return QPalette::Text;
-  }
+  if (IsEditBox(widget)) return QPalette::Text;
   if (qobject_cast<const QAbstractButton*>(widget)) return QPalette::ButtonText;
   return QPalette::WindowText;
+}
+
+// What the text is drawn on: the box's own base, the button's face, or for
+// a label (which draws no background) the window colour around it.
+QPalette::ColorRole BackgroundRole(const QWidget* widget) {
+  if (IsEditBox(widget)) return QPalette::Base;
+  if (qobject_cast<const QAbstractButton*>(widget)) return QPalette::Button;
+  return QPalette::Window;
+}
+
+// The colour to draw the given one in: itself, unless the background is
+// dark (under a dark desktop theme) and it is not readable there; then the
+// theme's own text colour for the control, where that reads better. On a
+// light background every colour stays as given, the grey notes included.
+QColor LegibleColor(const QWidget* widget, std::uint32_t value) {
+  const QColor wanted = ColorFromValue(value);
+  const QColor background = widget->palette().color(QPalette::Active, BackgroundRole(widget));
+  constexpr double kDarkBelow = 0.18;  // mid grey: as far from white as from black
+  if (RelativeLuminance(background) >= kDarkBelow ||
+      ContrastRatio(wanted, background) >= kReadableContrast) {
+    return wanted;
+  }
+  const QColor themed = QApplication::palette(widget).color(QPalette::Active, TextRole(widget));
+  return ContrastRatio(themed, background) > ContrastRatio(wanted, background) ? themed : wanted;
+}
+
+void ApplyTextColor(QWidget* widget, std::uint32_t value) {
+  QPalette palette = widget->palette();
+  const QPalette::ColorRole role = TextRole(widget);
+  const QColor drawn = LegibleColor(widget, value);
+  // The disabled group keeps the theme's colour, so a disabled button looks
+  // disabled.
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, role, drawn);
+  }
+  if (role == QPalette::Text) {
+    // An edit box hides its unfocused selection by drawing it in its own
+    // colours (control_factory.cpp); keep that text in step.
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, drawn);
+  }
+  widget->setPalette(palette);
+  widget->update();
 }
 
 }  // namespace
@@ -79,21 +132,38 @@ void AppendWidgetText(QWidget* widget, const QString& text) {
 
 std::uint32_t WidgetTextColor(const QWidget* widget) {
   if (widget == nullptr) return 0;
+  const QVariant given = widget->property(kTextColorProperty);
+  if (given.isValid()) return given.value<std::uint32_t>();
   return ValueFromColor(widget->palette().color(QPalette::Active, TextRole(widget)));
 }
 
 void SetWidgetTextColor(QWidget* widget, std::uint32_t color) {
   if (widget == nullptr) return;
-  QPalette palette = widget->palette();
-  const QPalette::ColorRole role = TextRole(widget);
-  palette.setColor(role, ColorFromValue(color));
-  if (role == QPalette::Text) {
-    // An edit box hides its unfocused selection by drawing it in its own
-    // colours (control_factory.cpp); keep that text in step.
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, ColorFromValue(color));
+  widget->setProperty(kTextColorProperty, QVariant::fromValue(color));
+  ApplyTextColor(widget, color);
+}
+
+void RefreshTextColors(QWidget* root) {
+  if (root == nullptr) return;
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    const QVariant given = widget->property(kTextColorProperty);
+    if (given.isValid()) ApplyTextColor(widget, given.value<std::uint32_t>());
   }
-  widget->setPalette(palette);
-  widget->update();
+}
+
+double RelativeLuminance(const QColor& color) {
+  const QColor rgb = color.toRgb();
+  const auto linear = [](int channel) {
+    const double v = channel / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace gavrel

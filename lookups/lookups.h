@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lookups/controls.h"
 #include "lookups/fetch.h"
 #include "lookups/status.h"
 #include "text/types.h"
@@ -196,21 +195,5 @@ struct ShortLinkRun {
 ShortLinkRun ResolveShortLinks(std::string_view text,
                                const std::function<void(const ShortLinkResult&)>& onLine,
                                const FetchSettings& settings = {});
-
-// Click handler of 按钮_提取最新文章: the query of 编辑框2_查询最新文章
-// trimmed and written back (a box still showing its hint searches for the
-// hint), an account search on http://weixin.sogou.com, then a fetch of the
-// latest-article link as 编辑框2_最新文章 holds it. Writes the six result
-// boxes in the order nickname, WeChat number, link, original ID, title,
-// summary; then copies the link (an empty one too) when a nickname was found,
-// else shows "未找到公众号，请在微信手动查询" and leaves the clipboard alone.
-void SearchLatestArticle(Controls& ui);
-// Click handler of 按钮_短链接转长连接: empties 编辑框_长链接结果, fetches every
-// address in 编辑框_短链接输入 in order (a scheme of letters, "://", then up to
-// the next white space; the same address twice is fetched twice) and appends
-// one line per address, ended by CR LF: the page's permanent link, or an
-// empty line when the page gives none. Then copies the list (empty text when
-// there was no address) and empties the input box. Shows no notice.
-void ResolveShortLinks(Controls& ui);
 
 }  // namespace gavrel

@@ -2,10 +2,6 @@
 //
 // The short-link tool: every address in the pasted text, fetched in order,
 // turned into the article's permanent link, one line each.
-//
-// FindAddresses, ResolveShortLink and ResolveShortLinks(text, ...) are the
-// tool as functions. ResolveShortLinks(Controls&) is the window's older
-// click handler, kept until the window calls the functions.
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -22,8 +18,6 @@
 namespace gavrel {
 namespace {
 
-constexpr std::string_view kInputBox = "编辑框_短链接输入";
-constexpr std::string_view kResultBox = "编辑框_长链接结果";
 
 // A scheme of letters (the class A-z also admits [ \ ] ^ _ and `), "://",
 // then everything up to the next white space.
@@ -36,14 +30,6 @@ constexpr std::string_view kResultBox = "编辑框_长链接结果";
 // that a pasted text of a few hundred thousand letters would freeze the
 // window for minutes. With it each run is scanned once.
 constexpr std::string_view kAddressPattern = "(?<![a-zA-z])[a-zA-z]+://[^\\s]*";
-
-// The permanent link an article page carries in its script: the quoted
-// value after "msg_link", with each "\x26amp;" escape turned into "&".
-[[nodiscard]] Text PermanentLinkFrom(std::string_view page) {
-  const Text piece = TextBetween(page, "msg_link", "user_uin");
-  const Text value = TextBetween(piece, "\"", "\"");
-  return ReplaceBatch(value, std::nullopt, 1, false, "\\x26amp;", "&");
-}
 
 // The link the classic cut gives, for a page that carries none of biz, mid,
 // idx and sn: the quoted value after "msg_link" (before "user_uin"), with
@@ -161,27 +147,6 @@ ShortLinkRun ResolveShortLinks(std::string_view text,
     if (onLine) onLine(result);
   }
   return run;
-}
-
-void ResolveShortLinks(Controls& ui) {
-  ui.SetControlText(kResultBox, "");
-  const Text subject = ui.GetControlText(kInputBox);
-  // Case ignored, multi-line, every match. Should the pattern not compile,
-  // the object counts no match and the run goes on as for a text without
-  // addresses.
-  RegexObject addresses;
-  addresses.Create(kAddressPattern, subject, false, true, true);
-
-  const int count = addresses.MatchCount();
-  for (int i = 1; i <= count; ++i) {
-    Text line = PermanentLinkFrom(WebVisit(addresses.MatchText(i)));
-    line += "\r\n";
-    // Appending keeps a long run linear; the user sees the list grow.
-    ui.AppendControlText(kResultBox, line);
-  }
-
-  ui.SetClipboardText(ui.GetControlText(kResultBox));
-  ui.SetControlText(kInputBox, "");
 }
 
 }  // namespace gavrel

@@ -22,13 +22,15 @@ package_packages=(
   dpkg-dev file desktop-file-utils appstream
 )
 # The tests: their libraries, the loopback TLS server, the SVG reader that
-# compares the two drawings of the icon, a virtual display.
+# compares the two drawings of the icon, a virtual display; hyperfine for
+# the start-up benchmark.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev openssl curl
   qt6-svg-dev
   xvfb xauth
   locales
+  hyperfine
 )
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(

@@ -4,11 +4,9 @@
 // window does while the request waits.
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 
@@ -114,7 +112,7 @@ class ArticleLookupWindowTest final : public WindowTest {
       SetTextOf(*window_, kQueryBox, c.text);
       window_->controls().SetControlTextColor(kQueryBox, c.color);
       NoticeRecorder notices;
-      Click(Control(*window_, kRunButton));
+      RunLookup();
       const QStringList expected = c.notice.isEmpty() ? QStringList{} : QStringList{c.notice};
       QVERIFY2(notices.texts() == expected, c.name);
       QVERIFY2(server_->RequestCount() == c.requests, c.name);
@@ -129,7 +127,7 @@ class ArticleLookupWindowTest final : public WindowTest {
     window_->controls().SetClipboardText("before");
     NoticeRecorder notices;
 
-    Click(Control(*window_, kRunButton));
+    RunLookup();
 
     const QString address = QStringLiteral("https://mp.weixin.qq.com/s/full?a=1");
     QCOMPARE(TextOf(*window_, kQueryBox), address);  // trimmed and written back
@@ -154,7 +152,7 @@ class ArticleLookupWindowTest final : public WindowTest {
     QApplication::clipboard()->setText(QStringLiteral("https://mp.weixin.qq.com/s/full\r\n"));
     QTest::keyClick(Control(*window_, kQueryBox), Qt::Key_V, Qt::ControlModifier);
     NoticeRecorder notices;
-    Click(Control(*window_, kRunButton));
+    RunLookup();
     QVERIFY(notices.notices().empty());
     QCOMPARE(TextOf(*window_, kQueryBox), QStringLiteral("https://mp.weixin.qq.com/s/full"));
     QCOMPARE(TextOf(*window_, "编辑框_原始ID"), QStringLiteral("gh_5a0e2d9b7c31"));
@@ -166,7 +164,7 @@ class ArticleLookupWindowTest final : public WindowTest {
   void withoutAWechatNumberTheOriginalIdIsCopied() {
     Click(Control(*window_, kQueryBox));
     TypeText(QStringLiteral("https://mp.weixin.qq.com/s/id-only"));
-    Click(Control(*window_, kRunButton));
+    RunLookup();
     QCOMPARE(TextOf(*window_, "编辑框_微信号"), QString());
     QCOMPARE(ClipboardText(), QStringLiteral("gh_5a0e2d9b7c31"));
   }
@@ -174,14 +172,14 @@ class ArticleLookupWindowTest final : public WindowTest {
   void aFailedLookupEmptiesThePreviousResultsAndShowsTheNotice() {
     Click(Control(*window_, kQueryBox));
     TypeText(QStringLiteral("https://mp.weixin.qq.com/s/full"));
-    Click(Control(*window_, kRunButton));
+    RunLookup();
     QCOMPARE(TextOf(*window_, "编辑框_原始ID"), QStringLiteral("gh_5a0e2d9b7c31"));
     QCOMPARE(ClipboardText(), QStringLiteral("qinghenotes"));
 
     Click(Control(*window_, kQueryBox));  // empties the box again
     TypeText(QStringLiteral("https://mp.weixin.qq.com/s/gone"));
     NoticeRecorder notices;
-    Click(Control(*window_, kRunButton));
+    RunLookup();
 
     QCOMPARE(notices.texts(), QStringList{QStringLiteral("未获得原始ID，请确认微信链接是否正确")});
     for (const char* box : {"编辑框_原始ID", "编辑框_微信号", "编辑框_昵称", "编辑框_图文标题",
@@ -199,7 +197,7 @@ class ArticleLookupWindowTest final : public WindowTest {
     Click(Control(*window_, kQueryBox));
     TypeText(QStringLiteral("   "));
     NoticeRecorder notices;
-    Click(Control(*window_, kRunButton));  // the blanks keep the box black
+    RunLookup();  // the blanks keep the box black
     QCOMPARE(notices.texts(), QStringList{QStringLiteral("未获得原始ID，请确认微信链接是否正确")});
     QCOMPARE(TextOf(*window_, kQueryBox), QString());
     QCOMPARE(window_->controls().GetControlTextColor(kQueryBox), kColorBlack);
@@ -210,36 +208,25 @@ class ArticleLookupWindowTest final : public WindowTest {
   void whileTheRequestWaitsTheWindowLivesAndTheLinkBoxTakesTheBoxAsItIsThen() {
     Click(Control(*window_, kQueryBox));
     TypeText(QStringLiteral("https://mp.weixin.qq.com/s/slow"));
-    bool timerRan = false;
-    bool busyCursor = false;
-    // Timers run while the request waits: the window is not frozen.
-    QTimer::singleShot(300, this, [&] {
-      timerRan = true;
-      busyCursor = QApplication::overrideCursor() != nullptr &&
-                   QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-      SetTextOf(*window_, kQueryBox, QStringLiteral("changed meanwhile"));
-    });
     Click(Control(*window_, kRunButton));
-    QVERIFY(timerRan);
-    QVERIFY(busyCursor);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);  // taken back at the end
+    // The click returned with the lookup under way; the window takes the
+    // change at once, and the link box takes the box as it is at the end.
+    QVERIFY(window_->runner().Busy());
+    QCOMPARE(window_->cursor().shape(), Qt::BusyCursor);
+    SetTextOf(*window_, kQueryBox, QStringLiteral("changed meanwhile"));
+    QCOMPARE(TextOf(*window_, kQueryBox), QStringLiteral("changed meanwhile"));
+    QVERIFY(WaitForRunToEnd(*window_));
+    QCOMPARE(window_->cursor().shape(), Qt::ArrowCursor);  // taken back at the end
     QCOMPARE(TextOf(*window_, "编辑框_原始ID"), QStringLiteral("gh_5a0e2d9b7c31"));
     QCOMPARE(TextOf(*window_, "编辑框_微信链接1"), QStringLiteral("changed meanwhile"));
   }
 
-  void closingTheWindowWhileTheRequestWaitsIsSafe() {
-    Click(Control(*window_, kQueryBox));
-    TypeText(QStringLiteral("https://mp.weixin.qq.com/s/slow"));
-    QTimer::singleShot(200, this, [&] { window_->close(); });
+ private:
+  void RunLookup() {
     Click(Control(*window_, kRunButton));
-    // The handler runs to its end on the closed window; nothing is lost or
-    // freed under it, and the program would end once it returns.
-    QVERIFY(!window_->isVisible());
-    QCOMPARE(TextOf(*window_, "编辑框_原始ID"), QStringLiteral("gh_5a0e2d9b7c31"));
-    QCOMPARE(ClipboardText(), QStringLiteral("qinghenotes"));
+    QVERIFY(WaitForRunToEnd(*window_));
   }
 
- private:
   void beforeWindow() override {
     server_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
     server_->RoutePath("/s/full", Response::Html(ArticlePageHtml(true), "utf-8"));

@@ -2,6 +2,7 @@
 // 编辑框2_查询最新文章, a click on 提取, an account search that the engine's
 // test routes send from weixin.sogou.com to a server on 127.0.0.1, and the
 // fetch of the article the result page links to.
+#include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -57,6 +58,12 @@ void CompareBoxes(const Boxes& got, const Boxes& want) {
   QCOMPARE(got.summary, want.summary);
 }
 
+// The permanent link that data/article_page.html gives: the link box and the
+// clipboard get it rather than the search's temporary link, which expires.
+const char kPermanentLink[] =
+    "https://mp.weixin.qq.com/s?__biz=MzI0NTc4OTEyMw==&mid=2247483650&idx=1&sn="
+    "5f0c2d9e8b7a6c4d3e2f1a0b9c8d7e6f";
+
 // What the article page of data/article_page.html gives for the last three.
 const Boxes kArticleFields = {{}, {}, {}, QStringLiteral("gh_7e3a91c0d5b2"),
                               QStringLiteral("春日里的一碗阳春面"),
@@ -76,8 +83,7 @@ class LatestArticleTest final : public WindowTest {
     RunSearch();
 
     QCOMPARE(TextOf(*window_, "编辑框2_查询最新文章"), QStringLiteral("青柳"));
-    const QString link =
-        QStringLiteral("http://mp.weixin.qq.com") + QString::fromLatin1(kFirstArticle);
+    const QString link = QString::fromLatin1(kPermanentLink);
     Boxes want = kArticleFields;
     want.nickname = QStringLiteral("青柳杂货铺");
     want.wechatNumber = QStringLiteral("qingliu_zahuo");
@@ -85,6 +91,7 @@ class LatestArticleTest final : public WindowTest {
     CompareBoxes(ReadBoxes(*window_), want);
     QCOMPARE(ClipboardText(), link);
     QVERIFY(notices.notices().empty());
+    QCOMPARE(TextOf(*window_, "透明标签10"), QStringLiteral("已复制最新文章链接"));
 
     // One search on plain http with the escaped query, then one fetch of the
     // link with every "&amp;" of the page turned into "&".
@@ -102,19 +109,18 @@ class LatestArticleTest final : public WindowTest {
       const char* name;
       std::vector<std::pair<std::string, std::string>> edits;
       QString nickname, link;
-      bool articleFetched;
+      bool articleFetched;  // and no notice; else a notice says why the article fields are empty
     };
-    const QString first = QStringLiteral("http://mp.weixin.qq.com") + kFirstArticle;
-    const QString third = QStringLiteral("http://mp.weixin.qq.com") + kThirdArticle;
+    const QString first = QString::fromLatin1(kPermanentLink);
     const Case cases[] = {
         {"highlight tags in capitals are removed too",
          {{"<em><!--red_beg-->", "<EM><!--RED_BEG-->"}, {"<!--red_end--></em>", "<!--Red_End--></Em>"}},
          QStringLiteral("青柳杂货铺"), first, true},
-        {"first account without a latest article: the link is a later account's",
+        {"first account without a latest article: no link, not a later account's",
          {{"<dt>最近文章：</dt>\n            <dd><a target=\"_blank\" uigs=\"account_article_0\"",
            "<dt>最近动态：</dt>\n            <dd><a target=\"_blank\" uigs=\"account_article_0\""}},
-         QStringLiteral("青柳杂货铺"), third, true},
-        {"no latest article at all: the empty link, no notice",
+         QStringLiteral("青柳杂货铺"), QString(), false},
+        {"no latest article at all: the empty link, and a notice why",
          {{"最近文章", "最近动态"}},
          QStringLiteral("青柳杂货铺"), QString(), false},
     };
@@ -138,7 +144,7 @@ class LatestArticleTest final : public WindowTest {
       QVERIFY2(got.wechatNumber == QStringLiteral("qingliu_zahuo"), c.name);
       QVERIFY2(got.link == c.link, c.name);
       QVERIFY2(ClipboardText() == c.link, c.name);
-      QVERIFY2(notices.notices().empty(), c.name);
+      QVERIFY2(notices.notices().size() == (c.articleFetched ? 0u : 1u), c.name);
       const Boxes article = c.articleFetched ? kArticleFields : Boxes{};
       QVERIFY2(got.originalId == article.originalId, c.name);
       QVERIFY2(got.title == article.title, c.name);
@@ -147,9 +153,9 @@ class LatestArticleTest final : public WindowTest {
     }
   }
 
-  // The article page with edits: this tool's own markers, which differ from
-  // those of the article-link lookup (user_name ... user_name_new, msg_title,
-  // msg_desc up to the first semicolon).
+  // The article page with edits that once misled this tool's own markers
+  // (user_name ... user_name_new, msg_title, msg_desc up to the first
+  // semicolon): the page reader reads the fields whole.
   void articlePageVariants() {
     struct Case {
       const char* name;
@@ -160,14 +166,13 @@ class LatestArticleTest final : public WindowTest {
     const QString title = kArticleFields.title;
     const QString summary = kArticleFields.summary;
     const Case cases[] = {
-        {"no user_name_new: no original ID", {"var user_name_new", "var user_alias"},
-         QString(), title, summary},
-        {"title only from msg_title, not og:title", {"var msg_title", "var msg_heading"},
-         id, QString(), summary},
-        {"summary needs no msg_cdn_url after it", {"var msg_cdn_url", "var msg_cover_url"},
+        {"no user_name_new", {"var user_name_new", "var user_alias"}, id, title, summary},
+        {"no msg_title", {"var msg_title", "var msg_heading"}, id, title, summary},
+        {"no msg_cdn_url after the summary", {"var msg_cdn_url", "var msg_cover_url"},
          id, title, summary},
-        {"a semicolon inside the summary ends its stretch before the closing quote",
-         {"汤还是那锅汤。", "汤;还是那锅汤。"}, id, title, QString()},
+        {"a semicolon inside the summary",
+         {"汤还是那锅汤。", "汤;还是那锅汤。"}, id, title,
+         QStringLiteral("老街口那家面馆，开了三十年，汤;还是那锅汤。")},
     };
     const std::string page = ReadLookupFixture("article_page.html");
     sogou_->Route(SearchTarget("%u9752%u67F3"),
@@ -236,11 +241,52 @@ class LatestArticleTest final : public WindowTest {
     QCOMPARE(notices.texts(), QStringList{QStringLiteral("未找到公众号，请在微信手动查询")});
   }
 
+  // A search that stalls: the status line says it is searching, the result
+  // boxes of the search before are emptied, 停止 ends it within a small
+  // fraction of the fetch time-out with nothing written, copied or noticed.
+  void stopEndsAStalledSearch() {
+    Response stalled;
+    stalled.neverAnswer = true;
+    sogou_->Route(SearchTarget("qingliu_zahuo"), stalled);
+    for (const char* box : kResultBoxes) SetTextOf(*window_, box, QStringLiteral("old"));
+    SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("qingliu_zahuo"));
+    window_->controls().SetClipboardText("before");
+    NoticeRecorder notices;
+    auto* button = Control<QPushButton>(*window_, "按钮_提取最新文章");
+
+    Click(button);
+    QCOMPARE(TextOf(*window_, "透明标签10"), QStringLiteral("正在搜索…"));
+    CompareBoxes(ReadBoxes(*window_), Boxes{});
+    QCOMPARE(button->text(), QStringLiteral("停止"));
+    QTRY_COMPARE_WITH_TIMEOUT(sogou_->RequestCount(), std::size_t{1}, kRunBoundMs);
+    Click(button);
+    QVERIFY(WaitForRunToEnd(*window_, kCancelBoundMs));
+
+    QCOMPARE(TextOf(*window_, "透明标签10"), QStringLiteral("已取消"));
+    CompareBoxes(ReadBoxes(*window_), Boxes{});
+    QCOMPARE(ClipboardText(), QStringLiteral("before"));
+    QVERIFY(notices.notices().empty());
+    QCOMPARE(button->text(), QStringLiteral("提取"));
+  }
+
+  void enterInTheQueryBoxRunsTheSearch() {
+    sogou_->Route(SearchTarget("qingliu"), Response::Html(ReadLookupFixture("sogou_results.html")));
+    auto* query = Control(*window_, "编辑框2_查询最新文章");
+    Click(query);  // a press empties the box
+    TypeText(QStringLiteral("qingliu"));
+    PressKey(Qt::Key_Return);
+    QVERIFY(WaitForRunToEnd(*window_));
+    QCOMPARE(TextOf(*window_, "编辑框2_微信昵称"), QStringLiteral("青柳杂货铺"));
+    QCOMPARE(ClipboardText(), QString::fromLatin1(kPermanentLink));
+    QCOMPARE(QApplication::focusWidget(), query);
+  }
+
  private:
   void RunSearch() {
     auto* button = Control<QPushButton>(*window_, "按钮_提取最新文章");
     QVERIFY(button != nullptr);
     Click(button);
+    QVERIFY(WaitForRunToEnd(*window_));
   }
 
   void beforeWindow() override {

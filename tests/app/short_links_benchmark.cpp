@@ -3,10 +3,12 @@
 // 1,000 WebVisit calls alone, in alternating rounds. The tool's own cost
 // (pattern, cuts, one appended line per address, clipboard) should stay
 // within 2 ms per address.
-// A third column runs the tool over boxes held in plain strings, to tell the
-// tool's own cost from the window's (painting the list as it grows).
+// A third column runs the tool's function alone, without the window, to tell
+// the tool's own cost from the window's (the lines handed to the window
+// thread, painting the list as it grows).
 // Run: QT_QPA_PLATFORM=offscreen build/tests/app/short_links_benchmark [rounds] [addresses]
 // (a run with 10000 addresses shows that the cost per address stays flat).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTabWidget>
 
@@ -14,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,29 +35,6 @@ double MillisecondsOf(F&& run) {
   run();
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// The two boxes of the short-link page as strings; nothing is shown.
-class StringControls final : public gavrel::Controls {
- public:
-  gavrel::Text GetControlText(std::string_view name) override {
-    const auto it = texts_.find(name);
-    return it == texts_.end() ? gavrel::Text() : it->second;
-  }
-  void SetControlText(std::string_view name, std::string_view text) override {
-    texts_[std::string(name)] = text;
-  }
-  void AppendControlText(std::string_view name, std::string_view text) override {
-    texts_[std::string(name)] += text;
-  }
-  std::uint32_t GetControlTextColor(std::string_view) override { return 0; }
-  void SetControlTextColor(std::string_view, std::uint32_t) override {}
-  void FocusControl(std::string_view) override {}
-  void SetClipboardText(std::string_view) override {}
-  void ShowTimedNotice(std::string_view) override {}
-
- private:
-  std::map<std::string, gavrel::Text, std::less<>> texts_;
-};
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -91,8 +69,8 @@ int main(int argc, char** argv) {
   }
   window->tabs()->setCurrentIndex(2);
   Controls& ui = window->controls();
+  auto* convert = window->findChild<QAbstractButton*>(QStringLiteral("按钮_短链接转长连接"));
 
-  StringControls strings;
   std::vector<double> visits, resolves, bare;
   std::size_t lines = 0;
   for (int r = 0; r < rounds; ++r) {
@@ -100,11 +78,14 @@ int main(int argc, char** argv) {
       for (const auto& address : addresses) static_cast<void>(WebVisit(address));
     }));
     ui.SetControlText("编辑框_短链接输入", input);
-    resolves.push_back(MillisecondsOf([&] { ResolveShortLinks(ui); }));
+    // The window's run: a click on 转换, until the run's last step is shown.
+    resolves.push_back(MillisecondsOf([&] {
+      convert->click();
+      static_cast<void>(WaitForRunToEnd(*window, 24 * 60 * 60 * 1000));
+    }));
     const Text result = ui.GetControlText("编辑框_长链接结果");
     lines = static_cast<std::size_t>(std::count(result.begin(), result.end(), '\n'));
-    strings.SetControlText("编辑框_短链接输入", input);
-    bare.push_back(MillisecondsOf([&] { ResolveShortLinks(strings); }));
+    bare.push_back(MillisecondsOf([&] { static_cast<void>(ResolveShortLinks(input, {})); }));
   }
   const double visitMs = Median(visits);
   const double resolveMs = Median(resolves);

@@ -23,21 +23,29 @@ using namespace gavrel::testing;
 
 namespace {
 
-// data/article_page.html carries its permanent link as msg_link with every
-// "&" written "\x26amp;"; each page served here gets its own mid.
-const char kLinkMid[] = "\\x26amp;mid=2247483650\\x26amp;";
+// data/article_page.html carries its article's mid in its script and in
+// msg_link (there with every "&" written "\x26amp;"); each page served here
+// gets its own mid.
+const char kFixtureMid[] = "2247483650";
 
 std::string ArticleWithMid(const std::string& mid, const std::string& escape = "\\x26amp;") {
-  std::string page = ReplaceAll(ReadLookupFixture("article_page.html"), kLinkMid,
-                                "\\x26amp;mid=" + mid + "\\x26amp;");
+  std::string page = ReplaceAll(ReadLookupFixture("article_page.html"), kFixtureMid, mid);
   return ReplaceAll(std::move(page), "\\x26amp;", escape);
 }
 
-// The long link of a page made by ArticleWithMid.
+// The permanent link of a page made by ArticleWithMid, as the page reader
+// makes it.
 QString LongLink(const std::string& mid) {
-  return QString::fromStdString("http://mp.weixin.qq.com/s?__biz=MzI0NTc4OTEyMw==&mid=" + mid +
-                                "&idx=1&sn=5f0c2d9e8b7a6c4d3e2f1a0b9c8d7e6f&chksm=e9f0a1b2c3d4#rd");
+  return QString::fromStdString("https://mp.weixin.qq.com/s?__biz=MzI0NTc4OTEyMw==&mid=" + mid +
+                                "&idx=1&sn=5f0c2d9e8b7a6c4d3e2f1a0b9c8d7e6f");
 }
+
+constexpr char kStatusLine[] = "透明标签18";
+
+// What the service shows a client that asks too often: a block.
+const std::string kTooFrequentPage =
+    "<html><head><meta charset=\"utf-8\"></head><body><p>你的访问过于频繁，需要从微信打开验证身份，"
+    "是否需要继续访问当前页面？</p><a>验证身份</a></body></html>";
 
 QString Lines(const QStringList& lines) {
   QString out;
@@ -77,6 +85,7 @@ class ShortLinksTest final : public WindowTest {
     QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), want);
     QCOMPARE(ClipboardText(), want);
     QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), QString());
+    QCOMPARE(TextOf(*window_, kStatusLine), QStringLiteral("已转换 7 个链接并复制，1 个失败"));
 
     // Fetched one after another in the order of the text, the same address
     // twice, the full stop glued to its address sent along with it.
@@ -88,23 +97,24 @@ class ShortLinksTest final : public WindowTest {
     QCOMPARE(plain_->RequestCount(), std::size_t{2});
   }
 
-  // Pages that do not hold the link the way an article page does: each row's
-  // page gives its line, empty where the cut finds nothing.
-  void pagesWithoutTheLinkGiveEmptyLines() {
+  // Article pages whose msg_link the classic cut cannot read (it gave empty
+  // lines for them): the page reader makes the permanent link from the
+  // article's own values all the same.
+  void pagesWhoseMsgLinkTheCutMissesStillGiveTheirLink() {
     struct Case {
       const char* name;
       std::vector<std::pair<std::string, std::string>> edits;
       QString want;
     };
     const Case cases[] = {
-        {"no msg_link", {{"var msg_link", "var msg_href"}}, QString()},
+        {"no msg_link", {{"var msg_link", "var msg_href"}}, LongLink(kFixtureMid)},
         {"user_uin only before msg_link",
          {{"  var msg_link", "  var user_uin = 0;\n  var msg_link"},
           {"  var user_uin = \"0\"*1;", ""}},
-         QString()},
+         LongLink(kFixtureMid)},
         {"the link in single quotes", {{"msg_link = \"http", "msg_link = 'http"}, {"#rd\";", "#rd';"}},
-         QString()},
-        {"the article page itself", {}, LongLink("2247483650")},
+         LongLink(kFixtureMid)},
+        {"the article page itself", {}, LongLink(kFixtureMid)},
     };
     const std::string page = ReadLookupFixture("article_page.html");
     QString input;
@@ -158,6 +168,95 @@ class ShortLinksTest final : public WindowTest {
       QVERIFY2(TextOf(*window_, "编辑框_短链接输入").isEmpty(), c.name);
     }
     QCOMPARE(tls_->RequestCount() + plain_->RequestCount(), std::size_t{0});
+  }
+
+  // A block (here "too frequent") stops the run there: the lines done stay
+  // and go to the clipboard, the addresses not done stay in the input box for
+  // a later run, and a notice says how many were done and why it stopped.
+  void aBlockStopsTheRunKeepingWhatIsLeft() {
+    tls_->RoutePath("/s/one", Response::Html(ArticleWithMid("4001")));
+    tls_->RoutePath("/s/two", Response::Html(ArticleWithMid("4002")));
+    tls_->RoutePath("/s/frequent", Response::Html(kTooFrequentPage));
+    tls_->RoutePath("/s/four", Response::Html(ArticleWithMid("4004")));
+    const QString rest = QStringLiteral(
+        "https://mp.weixin.qq.com/s/frequent\r\n第四篇 https://mp.weixin.qq.com/s/four");
+    SetTextOf(*window_, "编辑框_短链接输入",
+              QStringLiteral("https://mp.weixin.qq.com/s/one\r\nhttps://mp.weixin.qq.com/s/two\r\n") +
+                  rest);
+    NoticeRecorder notices;
+
+    RunResolve();
+
+    const QString done = Lines({LongLink("4001"), LongLink("4002")});
+    QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), done);
+    QCOMPARE(ClipboardText(), done);
+    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), rest);
+    QCOMPARE(notices.texts().size(), 1);
+    const QString notice = notices.texts().front();
+    QVERIFY2(notice.startsWith(QStringLiteral("已转换 2 个链接并复制")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("访问过于频繁")), qPrintable(notice));
+    QCOMPARE(TextOf(*window_, kStatusLine), notice);
+    for (const auto& request : tls_->Requests()) QVERIFY(request.path != "/s/four");
+  }
+
+  // The run counts in the status line as it goes; 停止 or Esc ends it within a
+  // small fraction of the fetch time-out; the lines done stay (and go to the
+  // clipboard), the input box keeps the addresses not done and what the user
+  // added to it meanwhile.
+  void cancelKeepsTheLinesAndTheRestOfTheInput() {
+    struct Case {
+      const char* name;
+      bool escape;
+    };
+    const Case cases[] = {{"停止", false}, {"Esc", true}};
+    tls_->RoutePath("/s/one", Response::Html(ArticleWithMid("5001")));
+    tls_->RoutePath("/s/two", Response::Html(ArticleWithMid("5002")));
+    Response stalled;
+    stalled.neverAnswer = true;
+    tls_->RoutePath("/s/stalled", stalled);
+    const QString rest =
+        QStringLiteral("https://mp.weixin.qq.com/s/stalled\r\nhttps://mp.weixin.qq.com/s/four");
+    const QString input =
+        QStringLiteral("https://mp.weixin.qq.com/s/one https://mp.weixin.qq.com/s/two\r\n") + rest;
+    for (const Case& c : cases) {
+      SetTextOf(*window_, "编辑框_短链接输入", input);
+      window_->controls().SetClipboardText("before");
+      NoticeRecorder notices;
+      auto* button = Control<QPushButton>(*window_, "按钮_短链接转长连接");
+      Click(button);
+      QVERIFY2(window_->runner().Busy(), c.name);
+      QCOMPARE(button->text(), QStringLiteral("停止"));
+
+      // Two lines, and the third address under way.
+      const QString done = Lines({LongLink("5001"), LongLink("5002")});
+      QTRY_COMPARE_WITH_TIMEOUT(TextOf(*window_, "编辑框_长链接结果"), done, kRunBoundMs);
+      QTRY_COMPARE_WITH_TIMEOUT(TextOf(*window_, kStatusLine),
+                                QStringLiteral("正在转换 3/4…"), kRunBoundMs);
+      QVERIFY2(window_->runner().Busy(), c.name);
+
+      // The user adds an address at the end meanwhile.
+      auto* box = Control(*window_, "编辑框_短链接输入");
+      Click(box);
+      PressKey(Qt::Key_End, Qt::ControlModifier);
+      TypeText(QStringLiteral(" added"));
+
+      if (c.escape) {
+        PressKey(Qt::Key_Escape);
+      } else {
+        Click(button);
+      }
+      QVERIFY2(WaitForRunToEnd(*window_, kCancelBoundMs), c.name);
+
+      QVERIFY2(window_->isVisible(), c.name);
+      QVERIFY2(TextOf(*window_, "编辑框_长链接结果") == done, c.name);
+      QVERIFY2(ClipboardText() == done, c.name);
+      QVERIFY2(TextOf(*window_, "编辑框_短链接输入") == rest + QStringLiteral(" added"), c.name);
+      QVERIFY2(TextOf(*window_, kStatusLine) ==
+                   QStringLiteral("已取消：已转换 2 个链接并复制，未转换的链接留在输入框"),
+               c.name);
+      QVERIFY2(notices.notices().empty(), c.name);
+      QVERIFY2(button->text() == QStringLiteral("转换"), c.name);
+    }
   }
 
   void theListGrowsWhileTheRunGoesOn() {
@@ -231,6 +330,7 @@ class ShortLinksTest final : public WindowTest {
     auto* button = Control<QPushButton>(*window_, "按钮_短链接转长连接");
     QVERIFY(button != nullptr);
     Click(button);
+    QVERIFY(WaitForRunToEnd(*window_));
   }
 
   void beforeWindow() override {

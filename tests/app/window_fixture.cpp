@@ -11,8 +11,13 @@
 
 namespace gavrel::testing {
 
+bool WaitForRunToEnd(MainWindow& window, int boundMs) {
+  return QTest::qWaitFor([&] { return !window.runner().Busy(); }, boundMs);
+}
+
 std::unique_ptr<MainWindow> OpenMainWindow() {
   auto window = std::make_unique<MainWindow>();
+  window->SetFetchSettings({.timeoutSeconds = kFetchTimeoutSeconds});
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   window->activateWindow();

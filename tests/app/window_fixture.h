@@ -33,8 +33,23 @@
 
 namespace gavrel::testing {
 
-// A new window, shown, exposed and active (so focus and key events work);
-// null when the platform never showed it.
+// The fetch time-out every test window is given (each wait of a request),
+// and the bounds the tests wait with, as multiples and fractions of it:
+//  - a whole tool run against the loopback servers ends well within
+//    RunBoundMs (a run that hangs fails instead of holding the test);
+//  - a cancelled run ends within CancelBoundMs, a small fraction of the
+//    time-out, so a run that was not cancelled but ran into the time-out
+//    cannot pass for a cancelled one.
+inline constexpr int kFetchTimeoutSeconds = 20;
+inline constexpr int kRunBoundMs = 3 * kFetchTimeoutSeconds * 1000;
+inline constexpr int kCancelBoundMs = kFetchTimeoutSeconds * 1000 / 4;
+
+// Waits until the window's tool run (if any) has ended and its last step has
+// run; false when it is still running after RunBoundMs.
+[[nodiscard]] bool WaitForRunToEnd(MainWindow& window, int boundMs = kRunBoundMs);
+
+// A new window, shown, exposed and active (so focus and key events work),
+// with the fetch time-out above; null when the platform never showed it.
 [[nodiscard]] std::unique_ptr<MainWindow> OpenMainWindow();
 
 // The named control of the window as T, or null when there is none of that
@@ -107,7 +122,8 @@ class ScopedNoticeHook final {
 
 // The base of the window test classes. Before each test function: the
 // class's beforeWindow() (servers, routes), a new window, shown, exposed and
-// active, in window_, every timed notice closed as soon as it shows, then
+// active, in window_ (fetch time-out kFetchTimeoutSeconds), every timed
+// notice closed as soon as it shows, then
 // afterWindow() (choose a page). After each: the window is destroyed, then
 // afterWindowClosed() (stop servers). A failed check in beforeWindow or
 // afterWindow fails the test function before it runs.

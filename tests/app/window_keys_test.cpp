@@ -136,6 +136,50 @@ class WindowKeysTest final : public WindowTest {
     QCOMPARE(visited, expected);
   }
 
+  // Each page from top to bottom: the query box, its run button, then each
+  // result box and its copy button; then the link buttons, and round again.
+  // Each row starts with the focus on the page's status line, where the
+  // window puts it when it opens (page 1).
+  void tabFollowsThePageFromTopToBottom_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    const QStringList links = {QStringLiteral("超级按钮3"), QStringLiteral("超级按钮1"),
+                               QStringLiteral("超级按钮2")};
+    QTest::newRow("page 1") << 0
+                            << (QStringList{"编辑框_查询公众号id", "按钮_提取公众号ID",
+                                            "编辑框_原始ID", "按钮1", "编辑框_微信号", "按钮2",
+                                            "编辑框_昵称", "按钮3", "编辑框_发布日期", "按钮13",
+                                            "编辑框_图文标题", "按钮4", "编辑框_图文简介", "按钮5",
+                                            "编辑框_微信链接1", "按钮6"} +
+                                links + QStringList{"编辑框_查询公众号id"});
+    QTest::newRow("page 2") << 1
+                            << (QStringList{"编辑框2_查询最新文章", "按钮_提取最新文章",
+                                            "编辑框2_微信昵称", "按钮7", "编辑框2_微信号", "按钮8",
+                                            "编辑框2_最新文章", "按钮9", "编辑框2_图文标题",
+                                            "按钮10", "编辑框2_图文简介", "按钮11",
+                                            "编辑框2_原始ID", "按钮12"} +
+                                links + QStringList{"编辑框2_查询最新文章"});
+    QTest::newRow("page 3") << 2
+                            << (QStringList{"编辑框_短链接输入", "编辑框_长链接结果",
+                                            "按钮_短链接转长连接"} +
+                                links + QStringList{"编辑框_短链接输入"});
+  }
+  void tabFollowsThePageFromTopToBottom() {
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    const char* const statusLines[] = {"透明标签1", "透明标签10", "透明标签18"};
+    window_->tabs()->setCurrentIndex(page);
+    window_->controls().FocusControl(statusLines[page]);
+    QTRY_COMPARE(QApplication::focusWidget(), Control(*window_, statusLines[page]));
+    QStringList visited;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      PressKey(Qt::Key_Tab);
+      visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                              : QStringLiteral("(none)"));
+    }
+    QCOMPARE(visited, order);
+  }
+
   void tabLeavesTheMultiLineBoxes() {
     Control<QTabWidget>(*window_, "高级选择夹")->setCurrentIndex(2);
     auto* input = Control<QPlainTextEdit>(*window_, "编辑框_短链接输入");

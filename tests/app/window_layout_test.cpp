@@ -91,6 +91,7 @@ const Row kRows[] = {
     {"编辑框2_原始ID", Kind::Edit, 2, 72, 312, 353, 21, "", B},
     {"按钮12", Kind::Button, 2, 425, 310, 56, 24, "复制", B},
 
+    {"透明标签18", Kind::Label, 3, 8, 29, 480, 18, "*转换完成后，程序将自动复制全部长链接", G},
     {"编辑框_短链接输入", Kind::MultiLine, 3, 8, 50, 232, 270, "", B},
     {"编辑框_长链接结果", Kind::MultiLine, 3, 256, 50, 232, 270, "", B},
     {"按钮_短链接转长连接", Kind::Button, 3, 136, 328, 216, 32, "转换", B},
@@ -149,10 +150,11 @@ class WindowLayoutTest final : public WindowTest {
              QStringLiteral("请选择输入微信号|原始ID|昵称，如：青禾札记、qinghenotes、gh_5a0e2d9b7c31"));
   }
 
-  void exactlyTheFiftyFourControls() {
+  // The 54 controls of the classic window and the status line of page 3.
+  void exactlyTheFiftyFiveControls() {
     std::set<QString> expected;
     for (const Row& row : kRows) expected.insert(QString::fromUtf8(row.name));
-    QCOMPARE(expected.size(), std::size_t{54});
+    QCOMPARE(expected.size(), std::size_t{55});
 
     std::set<QString> found;
     std::map<Kind, int> perKind;
@@ -167,7 +169,7 @@ class WindowLayoutTest final : public WindowTest {
     QCOMPARE(found, expected);
     QCOMPARE(perKind[Kind::Edit] + perKind[Kind::MultiLine], 17);
     QCOMPARE(perKind[Kind::MultiLine], 2);
-    QCOMPARE(perKind[Kind::Label], 17);
+    QCOMPARE(perKind[Kind::Label], 18);
     QCOMPARE(perKind[Kind::Button], 16);
     QCOMPARE(perKind[Kind::Image], 3);
     QCOMPARE(perKind[Kind::Tabs], 1);
@@ -201,8 +203,9 @@ class WindowLayoutTest final : public WindowTest {
     QCOMPARE(tabs->tabText(0), QStringLiteral("查询公众号id"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("搜索订阅号最新文章"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("短链接转长连接"));
-    // The tab bar fits above the first row of controls.
-    QVERIFY(tabs->tabBar()->geometry().bottom() < 36);
+    // The tab bar fits above the first row of controls, page 3's status
+    // line included.
+    QVERIFY(tabs->tabBar()->geometry().bottom() < 29);
   }
 
   void eachPageShowsOnlyItsControlsAndKeepsTheirTexts() {

@@ -1,9 +1,11 @@
-// lookups/controls.h
+// app/controls.h
 //
-// The window services the tools use, as an interface the core can call
-// without knowing any widget toolkit. The window implements it; control
-// names are the names of the control table, written as UTF-8 (as they
-// stand in our sources), and every control text is Text.
+// The control operations the window's tool wiring works through, by control
+// name: read and write a control's text and colour, move the focus, put a
+// text on the clipboard, show the timed notice. WidgetControls implements
+// them over the real widgets. Control names are the names of the control
+// table, written as UTF-8 (as they stand in our sources), and every control
+// text is Text (GB18030); no widget type appears here.
 // Example: ui.SetControlText("编辑框2_微信号", Utf8ToText("abc"))
 #pragma once
 

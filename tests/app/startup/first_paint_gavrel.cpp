@@ -1,0 +1,22 @@
+// Benchmark program (not a test): starts as the real program does (the
+// application, its name, version, desktop name and icon, the main window)
+// and exits once the window has been painted for the first time.
+#include <QApplication>
+
+#include "app/artwork.h"
+#include "app/main_window.h"
+#include "first_paint.h"
+#include "version/version.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Gavrel"));
+  QApplication::setApplicationVersion(QString::fromLatin1(gavrel::kVersion));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(gavrel::kApplicationId));
+  QApplication::setWindowIcon(gavrel::ProgramIcon());
+
+  gavrel::MainWindow window;
+  new gavrel::benchmark::QuitAfterFirstPaint(window);
+  window.show();
+  return QApplication::exec();
+}
