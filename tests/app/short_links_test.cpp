@@ -292,7 +292,8 @@ class ShortLinksTest final : public WindowTest {
                     lines + run + QStringLiteral("\nhttps://mp.weixin.qq.com/s/one\n") + run +
                         QStringLiteral(":/\n") + run + QStringLiteral("\n") + lines);
           tls_->ClearRequests();
-          const double seconds = TimeOf([&] { RunResolve(); });
+          // The addresses are found on the tool's worker thread.
+          const double seconds = WallTimeOf([&] { RunResolve(); });
           [&] {
             QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), Lines({LongLink("3001")}));
             QCOMPARE(tls_->RequestCount(), std::size_t{1});
