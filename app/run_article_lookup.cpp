@@ -1,5 +1,6 @@
 #include "app/run_article_lookup.h"
 
+#include "app/carry_out_outcome.h"
 #include "app/query_hints.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -34,14 +35,7 @@ Text WriteArticleLookup(Controls& ui, const ArticleLookup& found) {
   for (std::size_t i = 0; i < std::size(values); ++i) ui.SetControlText(kResultBoxes[i], *values[i]);
   ui.SetControlText("编辑框_微信链接1", ui.GetControlText(kArticleQueryBox));
 
-  switch (found.outcome.kind) {
-    case OutcomeKind::CopyToClipboard:
-      ui.SetClipboardText(found.outcome.text);
-      return found.outcome.notice;
-    case OutcomeKind::ShowNotice:
-      return found.outcome.text;
-  }
-  return {};
+  return CarryOutOutcome(ui, found.outcome);
 }
 
 Text ArticleLookupStatus(const ArticleLookup& found) {

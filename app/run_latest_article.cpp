@@ -1,5 +1,6 @@
 #include "app/run_latest_article.h"
 
+#include "app/carry_out_outcome.h"
 #include "app/query_hints.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -29,14 +30,7 @@ Text WriteLatestArticle(Controls& ui, const LatestArticle& found) {
                                 &found.originalId, &found.title,        &found.summary};
   for (std::size_t i = 0; i < std::size(values); ++i) ui.SetControlText(kResultBoxes[i], *values[i]);
 
-  switch (found.outcome.kind) {
-    case OutcomeKind::CopyToClipboard:
-      ui.SetClipboardText(found.outcome.text);
-      return found.outcome.notice;
-    case OutcomeKind::ShowNotice:
-      return found.outcome.text;
-  }
-  return {};
+  return CarryOutOutcome(ui, found.outcome);
 }
 
 Text LatestArticleStatus(const LatestArticle& found) {
