@@ -15,7 +15,6 @@
 #include "pages/field_checks.h"
 #include "text/codepage.h"
 #include "text/markers.h"
-#include "text/primitives.h"
 
 namespace gavrel {
 namespace {
@@ -29,21 +28,20 @@ struct Cuts {
   Text originalId, wechatNumber, nickname, title, summary, stamp;
 };
 
-Cuts CutClassicFields(std::string_view page) {
+// Each first stage on the page goes through PageCuts, which gives what
+// TextBetween gives from the first byte, found without walking a page of
+// megabytes once per marker.
+Cuts CutClassicFields(const Text& text) {
+  const PageCuts page(text);
   const Text quote = Marker("\"");
   Cuts c;
-  c.originalId = CutTwice(page, "user_name", ";", quote, quote);
-  // Both profile markers begin with "profile_": a page without it (every
-  // page of today's layout) gives both cuts nothing, found in one pass
-  // instead of two.
-  if (FindText(page, "profile_") > 0) {
-    c.wechatNumber =
-        CutTwice(page, "profile_meta_label", "span>", Marker("profile_meta_value\">"), "</");
-    c.nickname = TextBetween(page, Marker("profile_nickname\">"), "</strong>");
-  }
-  c.title = CutTwice(page, "og:title", "/>", Marker("content=\""), quote);
-  c.summary = CutTwice(page, "msg_desc", "msg_cdn_url", quote, quote);
-  c.stamp = TextBetween(page, Marker("\",n=\""), Marker("\",s=\""));
+  c.originalId = TextBetween(page.Between("user_name", ";"), quote, quote);
+  c.wechatNumber = TextBetween(page.Between("profile_meta_label", "span>"),
+                               Marker("profile_meta_value\">"), "</");
+  c.nickname = page.Between("profile_nickname\">", "</strong>");
+  c.title = TextBetween(page.Between("og:title", "/>"), Marker("content=\""), quote);
+  c.summary = TextBetween(page.Between("msg_desc", "msg_cdn_url"), quote, quote);
+  c.stamp = page.Between("\",n=\"", "\",s=\"");
   return c;
 }
 

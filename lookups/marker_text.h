@@ -7,6 +7,7 @@
 // Example: Marker("content=\"") == "content=" + kQuoteToken
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,42 @@ namespace gavrel {
                                    std::string_view right2) {
   return TextBetween(TextBetween(source, left1, right1), left2, right2);
 }
+
+// TextBetween(page, Marker(left), Marker(right)) over a whole fetched page,
+// with the same result, found faster: the C library's strstr, many times
+// faster than a character search on a page of megabytes, says first whether
+// the left marker occurs at all, and where its first byte occurrence is.
+//  - no occurrence: "" at once, as TextBetween gives for a missing marker;
+//  - one that begins a character (the run of bytes of 0x80 and above just
+//    before it has even length): the search starts there, where TextBetween
+//    from the first byte would find it first;
+//  - one inside a double-byte character, or any marker on a page holding a
+//    zero byte (strstr would stop at it): TextBetween from the first byte.
+// left and right are written with a plain double quote, as for Marker. The
+// page must outlive the object; whether it holds a zero byte is looked at
+// once, when the object is made.
+class PageCuts {
+ public:
+  explicit PageCuts(const Text& page)
+      : page_(page), plain_(std::memchr(page.data(), 0, page.size()) == nullptr) {}
+
+  [[nodiscard]] Text Between(std::string_view left, std::string_view right) const {
+    const Text leftMarker = Marker(left);
+    const Text rightMarker = Marker(right);
+    const std::string plainLeft(left);
+    if (plainLeft.empty() || !plain_) return TextBetween(page_, leftMarker, rightMarker);
+    const char* hit = std::strstr(page_.c_str(), plainLeft.c_str());
+    if (hit == nullptr) return {};
+    const std::size_t at = static_cast<std::size_t>(hit - page_.data());
+    std::size_t run = 0;
+    while (run < at && static_cast<unsigned char>(page_[at - run - 1]) >= 0x80) ++run;
+    const Pos start = run % 2 == 0 ? static_cast<Pos>(at) + 1 : 1;
+    return TextBetween(page_, leftMarker, rightMarker, start);
+  }
+
+ private:
+  const Text& page_;
+  bool plain_;
+};
 
 }  // namespace gavrel
