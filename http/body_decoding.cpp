@@ -50,15 +50,19 @@ Text DecodeBody(const Bytes& body) {
   const auto* bytes = reinterpret_cast<const char*>(body.data());
   std::string_view subject(bytes, head);
   subject = subject.substr(0, subject.find('\0'));
-  Text charset = DeclaredCharset(subject);
-  if (!charset.empty() && charset != "gbk" && charset != "gb2312") {
-    if (IsUtf8Name(charset)) {
-      if (std::optional<Text> fast = DecodeUtf8Page(body)) return std::move(*fast);
-    }
-    if (std::optional<Text> decoded = DecodeCharset(body, DecoderName(charset)))
-      return std::move(*decoded);
+  const Text charset = DeclaredCharset(subject);
+  if (!charset.empty()) {
+    if (std::optional<Text> decoded = DecodeBodyAs(body, charset)) return std::move(*decoded);
   }
   return PlainText(body);
+}
+
+std::optional<Text> DecodeBodyAs(const Bytes& body, std::string_view charset) {
+  if (charset.empty() || charset == "gbk" || charset == "gb2312") return std::nullopt;
+  if (IsUtf8Name(charset)) {
+    if (std::optional<Text> fast = DecodeUtf8Page(body)) return fast;
+  }
+  return DecodeCharset(body, DecoderName(charset));
 }
 
 }  // namespace gavrel

@@ -7,6 +7,7 @@
 //   == Utf8ToText("<meta charset=utf-8>中")
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "text/types.h"
@@ -26,5 +27,14 @@ namespace gavrel {
 // cut at the first zero character. GB2312 in other letter cases is decoded
 // as GBK, so the GBK characters such pages hold survive.
 [[nodiscard]] Text DecodeBody(const Bytes& body);
+
+// The body decoded from a charset named elsewhere (a Content-Type header, or
+// a caller that knows the site): nullopt for "gbk" and "gb2312" exactly
+// (the body is already in the program's code page) and for a name iconv does
+// not know; otherwise all the body's bytes decoded, cut at the first zero
+// character, by the same rules as DecodeBody: UTF-8 by the fast decoder,
+// GB2312 in other letter cases as GBK. A body that is not valid in the named
+// charset still decodes, with replacement characters (as DecodeCharset).
+[[nodiscard]] std::optional<Text> DecodeBodyAs(const Bytes& body, std::string_view charset);
 
 }  // namespace gavrel

@@ -5,6 +5,7 @@
 
 #include "http/body_decoding.h"
 #include "http/header_block.h"
+#include "http/utf8_page.h"
 #include "http/web_session.h"
 #include "text/primitives.h"
 #include "text/codepage.h"
@@ -17,28 +18,6 @@ namespace {
 constexpr std::string_view kBrowserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/131.0.0.0 Safari/537.36";
-
-// True when bytes are well-formed UTF-8 holding at least one character
-// beyond ASCII.
-bool IsUtf8BeyondAscii(const Bytes& bytes) {
-  bool beyond = false;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char b = bytes[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > bytes.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-    }
-    beyond = true;
-    i += n;
-  }
-  return beyond;
-}
 
 // The engine decodes a page by the charset its meta tag declares. A page
 // without one (the service's small notice pages) is still UTF-8: said so by
@@ -54,16 +33,12 @@ void DecodeUndeclaredPage(const WebVisitArgs& call, Text& page) {
   if (at > 0) {
     Text charset = type.substr(static_cast<std::size_t>(at - 1) + 8);
     charset = charset.substr(0, charset.find_first_of("; \t\""));
-    if (charset != "gbk" && charset != "gb2312") {
-      if (auto decoded = DecodeCharset(call.responseBytes, charset)) page = std::move(*decoded);
-    }
+    if (auto decoded = DecodeBodyAs(call.responseBytes, charset)) page = std::move(*decoded);
     return;
   }
-  if (IsUtf8BeyondAscii(call.responseBytes)) {
-    page = Utf8ToText(std::string_view(reinterpret_cast<const char*>(call.responseBytes.data()),
-                                       call.responseBytes.size()));
-    page = page.substr(0, page.find('\0'));
-  }
+  // Said nowhere: UTF-8 when the bytes are well-formed UTF-8 (GBK text hardly
+  // ever is), else left as the engine read it.
+  if (auto decoded = DecodeUtf8Page(call.responseBytes)) page = std::move(*decoded);
 }
 
 }  // namespace

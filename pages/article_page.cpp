@@ -107,12 +107,7 @@ Text Clean(std::string_view name, std::string_view value) {
     return IsDigits(value) ? Text(value) : Text();
   }
   if (name == "biz" || name == "bizuin") return IsBiz(value) ? Text(value) : Text();
-  if (name == "sn") {
-    if (!IsSn(value)) return {};
-    Text lower(value);  // addresses carry it in lower case
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
-    return lower;
-  }
+  if (name == "sn") return NormalSn(value);
   if (name == "msg_link" || name == "link" || name == "transferTargetLink") {
     Text link = Showable(pages::DecodeLink(value));
     return link.starts_with("http://") || link.starts_with("https://") ? link : Text();

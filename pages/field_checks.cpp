@@ -98,6 +98,13 @@ bool IsSn(std::string_view value) {
   return true;
 }
 
+std::string NormalSn(std::string_view value) {
+  if (!IsSn(value)) return {};
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+  return lower;
+}
+
 bool IsBiz(std::string_view value) {
   if (value.size() > 32) return false;
   std::string decoded;

@@ -5,6 +5,7 @@
 // Example: IsOriginalId("gh_fe02be2b2ff0") && !IsOriginalId("window.user_name")
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace gavrel {
@@ -17,6 +18,8 @@ namespace gavrel {
 [[nodiscard]] bool IsDigits(std::string_view value);
 // 8 to 64 hex digits.
 [[nodiscard]] bool IsSn(std::string_view value);
+// value as an sn in lower case, as addresses carry it; "" when IsSn fails.
+[[nodiscard]] std::string NormalSn(std::string_view value);
 // The base64 of a positive decimal number without leading zero, which
 // re-encodes to itself: "MzIyNjMxOTY0NA==" (3226319644).
 [[nodiscard]] bool IsBiz(std::string_view value);

@@ -78,9 +78,7 @@ std::optional<PermanentLinkParts> SplitPermanentLink(std::string_view address) {
     }
   }
   if (MakePermanentLink(bizPlain, mid, idx, sn).empty()) return std::nullopt;
-  Text snLower(sn);  // addresses carry it in lower case
-  for (char& c : snLower) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
-  return PermanentLinkParts{bizPlain, Text(mid), Text(idx), snLower};
+  return PermanentLinkParts{bizPlain, Text(mid), Text(idx), NormalSn(sn)};
 }
 
 Text CanonicalPermanentLink(std::string_view address) {
