@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,21 +99,21 @@ TEST_F(CliTest, BlockStopsTheBatchAndResumeFetchesNothingTwice) {
     const CliRun first = Run({"article", format, "-i", list, "-o", out});
     EXPECT_EQ(first.exitCode, 3) << first.err;
     EXPECT_NE(first.err.find("verification_wall"), std::string::npos) << first.err;
-    EXPECT_NE(first.err.find("2 of 6 inputs"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("3 of 6 inputs"), std::string::npos) << first.err;
     EXPECT_NE(first.err.find("--resume"), std::string::npos) << first.err;
     auto records = InputsAndStatuses(format, dir_.Read("out." + tag));
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[3], std::make_pair(inputs[3], std::string("verification_wall")));
     EXPECT_EQ(Hits("/s/" + tag + "5"), 0u);
 
+    // The resumed file holds one record per input, in input order: the
+    // blocked row is replaced, not left beside the new one.
     const CliRun second = Run({"article", format, "-i", list, "-o", out, "--resume"});
     EXPECT_EQ(second.exitCode, 0) << second.err;
     records = InputsAndStatuses(format, dir_.Read("out." + tag));
-    ASSERT_EQ(records.size(), 7u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(records[i], std::make_pair(inputs[i], std::string("ok")));
-    for (int i = 3; i < 6; ++i) {
-      EXPECT_EQ(records[i + 1], std::make_pair(inputs[i], std::string("ok")));
-    }
+    ASSERT_EQ(records.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(records[i], std::make_pair(inputs[i], std::string("ok")));
+    EXPECT_FALSE(std::filesystem::exists(out + ".partial"));
     for (int i = 1; i <= 6; ++i) {
       EXPECT_EQ(Hits("/s/" + tag + std::to_string(i)), i == 4 ? 2u : 1u) << i;
     }
@@ -127,8 +128,8 @@ TEST_F(CliTest, BlockStopsTheBatchAndResumeFetchesNothingTwice) {
   }
 }
 
-// A duplicate after the block: the resumed run gives it the record the file
-// holds for its first occurrence, without fetching it again.
+// Duplicates around a block: the resumed run fetches each input once more
+// at most, and the file ends with one record per line of the list.
 TEST_F(CliTest, ResumeGivesALaterDuplicateTheRecordOnFile) {
   auto walled = std::make_shared<std::atomic<bool>>(false);
   SetAnswer([walled](const Request& request) -> std::optional<Response> {
@@ -143,15 +144,15 @@ TEST_F(CliTest, ResumeGivesALaterDuplicateTheRecordOnFile) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const auto records = InputsAndStatuses("--csv", dir_.Read("dups.csv"));
   const std::vector<std::pair<std::string, std::string>> want = {
-      {Article("da"), "ok"}, {Article("dw"), "verification_wall"},
-      {Article("dw"), "ok"}, {Article("da"), "ok"}, {Article("dw"), "ok"}};
+      {Article("da"), "ok"}, {Article("dw"), "ok"}, {Article("da"), "ok"}, {Article("dw"), "ok"}};
   EXPECT_EQ(records, want);
   EXPECT_EQ(Hits("/s/da"), 1u);
   EXPECT_EQ(Hits("/s/dw"), 2u);
-  // The copy carries every value of the record on file.
+  // A copy carries every value of its first occurrence's record.
   const CsvTable csv = ReadCsv(dir_.Read("dups.csv").substr(3));
-  ASSERT_EQ(csv.rows.size(), 6u);
-  EXPECT_EQ(csv.rows[4], csv.rows[1]);
+  ASSERT_EQ(csv.rows.size(), 5u);
+  EXPECT_EQ(csv.rows[3], csv.rows[1]);
+  EXPECT_EQ(csv.rows[4], csv.rows[2]);
 }
 
 // A file whose last record broke off (as at a power loss) is cut back to its
@@ -234,7 +235,8 @@ TEST_F(CliTest, PacingKeepsRequestsToOneHostApart) {
 // Ctrl+C (or a termination request) while a page is on its way: the record
 // done is written, the one at hand says cancelled, and the exit status is
 // 130.
-TEST_F(CliTest, InterruptWritesWhatIsDoneAndExits130) {
+// SIGINT exits 130 and SIGTERM 143, as shells report a death by them.
+TEST_F(CliTest, InterruptWritesWhatIsDoneAndExitsBySignal) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const std::string slow = "/s/slow" + std::to_string(signal);
@@ -257,8 +259,10 @@ TEST_F(CliTest, InterruptWritesWhatIsDoneAndExits130) {
     ASSERT_EQ(Hits(slow), 1u);
     process.Signal(signal);
     const CliRun r = process.Finish(kRunLimit);
-    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
     EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 of 3 inputs are not done"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--resume"), std::string::npos) << r.err;
     const auto records = InputsAndStatuses("--json", dir_.Read(out.substr(out.rfind('/') + 1)));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].second, "ok");

@@ -177,7 +177,7 @@ TEST_F(CliTest, OutputThatCannotBeWritten) {
   EXPECT_EQ(full.exitCode, 4) << full.err;
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
   EXPECT_NE(full.err.find("0 records were written"), std::string::npos) << full.err;
-  EXPECT_NE(full.err.find("2 of 2 inputs have no record"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("2 of 2 inputs are not done"), std::string::npos) << full.err;
   EXPECT_EQ(Hits("/s/w2"), 0u) << "the batch stops at the failed write";
 }
 
