@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +236,70 @@ TEST_F(CliTest, PacingKeepsRequestsToOneHostApart) {
 // Ctrl+C (or a termination request) while a page is on its way: the record
 // done is written, the one at hand says cancelled, and the exit status is
 // 130.
+// A network outage in the middle of a batch: the failed inputs get records
+// that say so, the exit status is 1 and the summary points at --resume,
+// which fetches just those again and leaves one record per input.
+TEST_F(CliTest, NetworkOutageIsCaughtUpByResume) {
+  auto down = std::make_shared<std::atomic<bool>>(true);
+  SetAnswer([down](const Request& request) -> std::optional<Response> {
+    if ((request.path == "/s/o3" || request.path == "/s/o4") && down->load()) {
+      return Response::Raw("");  // the connection drops before any answer
+    }
+    return std::nullopt;
+  });
+  std::vector<std::string> inputs;
+  for (int i = 1; i <= 5; ++i) inputs.push_back(Article("o" + std::to_string(i)));
+  const std::string list = dir_.Write("outage.txt", Lines(inputs));
+  const std::string out = (dir_.Path() / "outage.csv").string();
+
+  const CliRun first = Run({"article", "--retries", "0", "-i", list, "-o", out});
+  EXPECT_EQ(first.exitCode, 1) << first.err;
+  EXPECT_NE(first.err.find("--resume"), std::string::npos) << first.err;
+  auto records = InputsAndStatuses("--csv", dir_.Read("outage.csv"));
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[2].second, "network_failure");
+  EXPECT_EQ(records[3].second, "network_failure");
+  EXPECT_EQ(records[4].second, "ok");
+
+  std::vector<std::size_t> before;
+  for (int i = 1; i <= 5; ++i) before.push_back(Hits("/s/o" + std::to_string(i)));
+  down->store(false);
+  const CliRun second = Run({"article", "-i", list, "-o", out, "--resume"});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  records = InputsAndStatuses("--csv", dir_.Read("outage.csv"));
+  ASSERT_EQ(records.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(records[i], std::make_pair(inputs[i], std::string("ok")));
+  // Only the two that failed were asked for again, once each.
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(Hits("/s/o" + std::to_string(i)) - before[i - 1], i == 3 || i == 4 ? 1u : 0u) << i;
+  }
+}
+
+// --wait-on-block waits instead of stopping, says on standard error when it
+// tries again, and asks for the same input after each wait (the waits here
+// capped short by --max-wait).
+TEST_F(CliTest, WaitOnBlockWaitsAndGoesOn) {
+  auto blocks = std::make_shared<std::atomic<int>>(2);
+  SetAnswer([blocks](const Request& request) -> std::optional<Response> {
+    if (request.path == "/s/b2" && blocks->fetch_sub(1) > 0) return Response::Redirect(kWallPath);
+    return std::nullopt;
+  });
+  const CliRun r = Run({"article", "--json", "--wait-on-block", "--max-wait", "0.2",
+                        Article("b1"), Article("b2"), Article("b3")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto records = InputsAndStatuses("--json", r.out);
+  ASSERT_EQ(records.size(), 3u);
+  for (const auto& record : records) EXPECT_EQ(record.second, "ok");
+  EXPECT_EQ(Hits("/s/b2"), 3u);
+  std::size_t lines = 0;
+  for (std::size_t at = r.err.find("trying again at"); at != std::string::npos;
+       at = r.err.find("trying again at", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u) << r.err;
+  EXPECT_NE(r.err.find("verification_wall"), std::string::npos) << r.err;
+}
+
 // SIGINT exits 130 and SIGTERM 143, as shells report a death by them.
 TEST_F(CliTest, InterruptWritesWhatIsDoneAndExitsBySignal) {
   for (int signal : {SIGINT, SIGTERM}) {

@@ -30,6 +30,10 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrong) {
       {"resume without a file", {"article", "--resume", "x"}, "--resume needs -o"},
       {"arguments and -i", {"article", "-i", "f", "x"}, "not both"},
       {"switch with a value", {"article", "--csv=yes"}, "takes no value"},
+      {"retries not a number", {"article", "--retries", "many"}, "--retries"},
+      {"negative retries", {"article", "--retries=-1"}, "--retries"},
+      {"max-wait zero", {"article", "--max-wait", "0"}, "--max-wait"},
+      {"max-wait in days", {"article", "--max-wait", "2d"}, "--max-wait"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
