@@ -6,6 +6,8 @@
 #include <functional>
 #include <system_error>
 
+#include "http/proxy_address.h"
+
 namespace gavrel::cli {
 namespace {
 
@@ -120,7 +122,16 @@ const std::vector<ValueOption>& ValueOptions() {
        }},
       {"proxy", 0,
        [](CliOptions& o, std::string_view v) {
+         if (!IsProxyAddress(v)) {
+           return "--proxy wants [scheme://][user:password@]host:port with http, https, socks4, "
+                  "socks4a, socks5 or socks5h, not \"" + std::string(v) + "\"";
+         }
          o.proxy = v;
+         return std::string();
+       }},
+      {"noproxy", 0,
+       [](CliOptions& o, std::string_view v) {
+         o.noProxy = v;
          return std::string();
        }},
       {"cacert", 0,
@@ -131,6 +142,9 @@ const std::vector<ValueOption>& ValueOptions() {
        }},
       {"connect-to", 0,
        [](CliOptions& o, std::string_view v) {
+         if (!IsConnectToEntry(v)) {
+           return "--connect-to wants HOST1:PORT1:HOST2:PORT2, not \"" + std::string(v) + "\"";
+         }
          o.connectTo.emplace_back(v);
          return std::string();
        }},

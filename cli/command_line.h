@@ -46,6 +46,7 @@ struct CliOptions {
   double maxWaitSeconds = 3 * 3600.0;  // the longest of those waits
   bool csvProtect = true;           // CSV: a leading ' before formula-like values
   std::string proxy{}, caCertFile{}, userAgent{};
+  std::string noProxy{};            // --noproxy: hosts that go around the proxy
   std::vector<std::string> connectTo{};
 };
 

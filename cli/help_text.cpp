@@ -46,7 +46,11 @@ Pacing and progress:
 
 Network, as curl names them:
       --timeout SECONDS  limit of each wait (default 30)
-      --proxy HOST:PORT  HTTP proxy
+      --proxy [SCHEME://][USER:PASSWORD@]HOST:PORT  the proxy: http, https,
+                        socks4, socks4a, socks5 or socks5h (default: the
+                        environment's https_proxy, http_proxy, ALL_PROXY)
+      --noproxy HOSTS   hosts (comma-separated, * for all) that go around the
+                        proxy (default: the environment's NO_PROXY)
       --cacert FILE     extra trusted root certificates (PEM)
       --connect-to HOST1:PORT1:HOST2:PORT2  connect there instead (repeatable)
   -A, --user-agent TEXT  the User-Agent to send

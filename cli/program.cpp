@@ -175,6 +175,7 @@ int RunProgram(int argc, char** argv) {
   FetchSettings settings;
   settings.timeoutSeconds = o.timeoutSeconds;
   settings.proxy = o.proxy;
+  settings.noProxy = o.noProxy;
   settings.caCertFile = Utf8ToText(o.caCertFile);
   for (const std::string& route : o.connectTo) settings.connectTo.push_back(route);
   settings.userAgent = Utf8ToText(o.userAgent);

@@ -30,7 +30,8 @@ class WebSession;
 
 struct FetchSettings {
   int timeoutSeconds = 0;        // each wait; 0: the engine's 30 s
-  Text proxy{};                  // HTTP proxy as host:port; "" for none
+  Text proxy{};                  // as curl's --proxy; "" : the environment's
+  Text noProxy{};                // as curl's --noproxy; "" : the environment's NO_PROXY
   Text caCertFile{};             // PEM file of extra trusted roots; "" for none
   std::vector<Text> connectTo{};  // "HOST1:PORT1:HOST2:PORT2" routes, as curl's --connect-to
   Text userAgent{};              // "" : the tools' own browser User-Agent

@@ -34,6 +34,9 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrong) {
       {"negative retries", {"article", "--retries=-1"}, "--retries"},
       {"max-wait zero", {"article", "--max-wait", "0"}, "--max-wait"},
       {"max-wait in days", {"article", "--max-wait", "2d"}, "--max-wait"},
+      {"proxy without a port", {"article", "--proxy", "proxy.example"}, "--proxy"},
+      {"proxy of another scheme", {"article", "--proxy", "ftp://proxy.example:21"}, "--proxy"},
+      {"route of three fields", {"article", "--connect-to", "a:443:b"}, "--connect-to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
