@@ -40,6 +40,11 @@ struct FetchSettings {
   // Runs before every request with its address (pacing: it may wait). A
   // false answer gives the request up as cancelled. Empty: no hook.
   std::function<bool(std::string_view address)> beforeRequest{};
+  // Sogou's cookies, carried from one search to the next as a browser
+  // carries them: each search sends them and adds what it receives, and the
+  // jump request gets them all. nullptr: each search starts without
+  // cookies. The text is used by one fetch at a time.
+  Text* sogouCookies = nullptr;
   // For a batch over these settings (lookups/batch.h): the least seconds
   // between two requests to one host. A single fetch ignores it.
   double pacingSeconds = 5.0;
