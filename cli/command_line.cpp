@@ -74,7 +74,7 @@ const std::vector<ValueOption>& ValueOptions() {
       {"output", 'o',
        [](CliOptions& o, std::string_view v) {
          if (v.empty()) return std::string("-o needs a file name");
-         o.outputFile = v;
+         o.outputFile = v == "-" ? std::string() : std::string(v);  // "-": standard output
          return std::string();
        }},
       {"interval", 0,
@@ -215,6 +215,21 @@ ParsedCommandLine Error(std::string message) {
 
 }  // namespace
 
+OutputFormat FormatOfFileName(std::string_view name) {
+  auto endsWith = [&](std::string_view ending) {
+    if (name.size() < ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      const char c = name[name.size() - ending.size() + i];
+      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
+    }
+    return true;
+  };
+  if (endsWith(".csv")) return OutputFormat::kCsv;
+  if (endsWith(".tsv") || endsWith(".tab") || endsWith(".txt")) return OutputFormat::kTsv;
+  if (endsWith(".json") || endsWith(".jsonl") || endsWith(".ndjson")) return OutputFormat::kJson;
+  return OutputFormat::kAuto;
+}
+
 std::string_view CommandName(Command command) {
   switch (command) {
     case Command::kArticle: return "article";
@@ -228,7 +243,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   // --help and --version answer whatever else stands beside them.
   for (std::string_view a : args) {
     if (a == "--") break;
-    if (a == "--help" || a == "-h") return {.action = Action::kHelp};
+    if (a == "--help" || a == "-h") {
+      // "gavrel-cli article --help": that command's help.
+      ParsedCommandLine help{.action = Action::kHelp};
+      for (std::string_view word : args) {
+        if (word == "--") break;
+        if (const auto command = CommandNamed(word)) {
+          help.helpCommand = command;
+          break;
+        }
+      }
+      return help;
+    }
   }
   for (std::string_view a : args) {
     if (a == "--") break;
@@ -319,6 +345,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (!o.inputFile.empty() && !o.inputs.empty()) {
     return Error("give the inputs as arguments or with -i, not both");
+  }
+  // A name with an ending of its own ("out.xlsx") that names no format is
+  // a mistake; a name without one ("out", "/dev/stdout") gets TSV.
+  const std::string_view leaf =
+      std::string_view(o.outputFile).substr(o.outputFile.find_last_of('/') + 1);
+  const bool hasEnding = leaf.find('.', 1) != std::string_view::npos;
+  if (o.format == OutputFormat::kAuto && hasEnding &&
+      FormatOfFileName(o.outputFile) == OutputFormat::kAuto) {
+    return Error("cannot tell the format of -o \"" + o.outputFile +
+                 "\" from its name: end it in .csv, .tsv, .json or .jsonl, or give --csv, "
+                 "--tsv or --json (XLSX is not written yet)");
   }
   return parsed;
 }
