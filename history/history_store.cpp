@@ -174,7 +174,10 @@ bool HistoryStore::ForEach(const HistoryQuery& query,
   }
   if (!query.text.empty()) {
     if (CharacterCount(query.text) >= kShortestIndexedSearch) {
-      sql += " AND id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
+      // "+id": walk the records newest first and test each against the
+      // index's answer, so that a common word stops at the limit instead of
+      // sorting every record that holds it.
+      sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
              bindText(PhraseQuery(query.text)) + ")";
     } else {
       const std::string p = bindText(LikePattern(query.text));

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
       {"search of two characters, newest 1000 (\"面馆\")", {.text = "面馆", .limit = 1000}},
       {"search a link part (\"mid=2247583649\")", {.text = "mid=2247583649"}},
       {"one account (\"qingliu_42\")", {.account = "qingliu_42"}},
-      {"one status (\"deleted\")", {.statuses = {"deleted"}}},
+      {"one status (\"deleted\"), newest 1000", {.statuses = {"deleted"}, .limit = 1000}},
   };
   for (const auto& q : queries) {
     std::vector<double> times;
