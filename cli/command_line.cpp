@@ -134,6 +134,17 @@ const std::vector<ValueOption>& ValueOptions() {
          o.connectTo.emplace_back(v);
          return std::string();
        }},
+      {"skip-known", 0,
+       [](CliOptions& o, std::string_view v) {
+         int days = 0;
+         const char* end = v.data() + v.size();
+         const auto [ptr, ec] = std::from_chars(v.data(), end, days);
+         if (v.empty() || ec != std::errc() || ptr != end || days <= 0 || days > 36500) {
+           return "--skip-known wants whole days from 1 up, not \"" + std::string(v) + "\"";
+         }
+         o.skipKnownDays = days;
+         return std::string();
+       }},
       {"user-agent", 'A',
        [](CliOptions& o, std::string_view v) {
          o.userAgent = v;
@@ -161,6 +172,11 @@ const std::vector<Switch>& Switches() {
       {"wait-on-block", 0,
        [](CliOptions& o) {
          o.waitOnBlock = true;
+         return std::string();
+       }},
+      {"no-history", 0,
+       [](CliOptions& o) {
+         o.noHistory = true;
          return std::string();
        }},
       {"resume", 0,
@@ -200,6 +216,14 @@ ParsedCommandLine Error(std::string message) {
 }
 
 }  // namespace
+
+bool OptionTakesNextValue(std::string_view arg) {
+  for (const auto& v : ValueOptions()) {
+    if (arg.starts_with("--") && arg.substr(2) == v.longName) return true;
+    if (v.shortName != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == v.shortName) return true;
+  }
+  return false;
+}
 
 std::string_view CommandName(Command command) {
   switch (command) {
@@ -305,6 +329,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (!o.inputFile.empty() && !o.inputs.empty()) {
     return Error("give the inputs as arguments or with -i, not both");
+  }
+  if (o.skipKnownDays && o.command == Command::kLatest) {
+    return Error("--skip-known is for article and resolve: an account's latest article changes");
+  }
+  if (o.skipKnownDays && o.noHistory) {
+    return Error("--skip-known reads the history, which --no-history turns off");
   }
   return parsed;
 }

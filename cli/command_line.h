@@ -45,6 +45,10 @@ struct CliOptions {
   bool waitOnBlock = false;         // wait out a block instead of stopping
   double maxWaitSeconds = 3 * 3600.0;  // the longest of those waits
   bool csvProtect = true;           // CSV: a leading ' before formula-like values
+  bool noHistory = false;           // --no-history: keep no record of this run
+  // --skip-known DAYS: take a final record younger than this from the
+  // history instead of fetching (article and resolve only).
+  std::optional<int> skipKnownDays{};
   std::string proxy{}, caCertFile{}, userAgent{};
   std::vector<std::string> connectTo{};
 };
@@ -67,6 +71,10 @@ struct ParsedCommandLine {
 // inputs given both as arguments and by -i. --no-bom matters to CSV alone
 // and is accepted with any format.
 [[nodiscard]] ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// True for an argument that is an option whose value is the next argument
+// ("-o", "--interval"; not "--interval=5", not a switch).
+[[nodiscard]] bool OptionTakesNextValue(std::string_view arg);
 
 // The command's name as typed: "article", "latest", "resolve".
 [[nodiscard]] std::string_view CommandName(Command command);
