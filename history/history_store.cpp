@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "history/backoff.h"
@@ -181,10 +183,14 @@ bool HistoryStore::ForEach(const HistoryQuery& query,
              bindText(PhraseQuery(query.text)) + ")";
     } else {
       const std::string p = bindText(LikePattern(query.text));
+      // Original IDs, WeChat numbers and permanent links are ASCII: a part
+      // with other characters is not looked for in them.
+      const bool ascii = std::all_of(query.text.begin(), query.text.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      std::vector<std::string_view> columns = {"input", "nickname", "title", "summary"};
+      if (ascii) columns.insert(columns.end(), {"original_id", "wechat_number", "permanent_link"});
       sql += " AND (";
-      const char* columns[] = {"input", "original_id", "wechat_number", "nickname",
-                               "title", "summary",     "permanent_link"};
-      for (std::size_t i = 0; i < std::size(columns); ++i) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) sql += " OR ";
         sql += std::string(columns[i]) + " LIKE " + p + " ESCAPE '\\'";
       }
