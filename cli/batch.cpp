@@ -59,7 +59,9 @@ BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& in
 
   BatchCallbacks callbacks;
   callbacks.onRecord = [&](const BatchRecord& record) {
-    return write(FormatRecord(setup.format, tool, record, setup.formatOptions));
+    if (!write(FormatRecord(setup.format, tool, record, setup.formatOptions))) return false;
+    if (setup.onWritten) setup.onWritten(record);
+    return true;
   };
   callbacks.onProgress = [&](const BatchProgress& p) {
     switch (p.kind) {

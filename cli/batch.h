@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,8 @@ struct BatchSetup {
   RecordFormatOptions formatOptions{};
   bool writeHeader = true;  // a new output: header (and BOM) first
   bool quiet = false;       // no block-wait lines on standard error
+  // Called with each record once it is written (the history keeps it).
+  std::function<void(const BatchRecord&)> onWritten{};
 };
 
 struct BatchResult {

@@ -148,6 +148,17 @@ const std::vector<ValueOption>& ValueOptions() {
          o.connectTo.emplace_back(v);
          return std::string();
        }},
+      {"skip-known", 0,
+       [](CliOptions& o, std::string_view v) {
+         int days = 0;
+         const char* end = v.data() + v.size();
+         const auto [ptr, ec] = std::from_chars(v.data(), end, days);
+         if (v.empty() || ec != std::errc() || ptr != end || days <= 0 || days > 36500) {
+           return "--skip-known wants whole days from 1 up, not \"" + std::string(v) + "\"";
+         }
+         o.skipKnownDays = days;
+         return std::string();
+       }},
       {"user-agent", 'A',
        [](CliOptions& o, std::string_view v) {
          o.userAgent = v;
@@ -175,6 +186,11 @@ const std::vector<Switch>& Switches() {
       {"wait-on-block", 0,
        [](CliOptions& o) {
          o.waitOnBlock = true;
+         return std::string();
+       }},
+      {"no-history", 0,
+       [](CliOptions& o) {
+         o.noHistory = true;
          return std::string();
        }},
       {"resume", 0,
@@ -228,6 +244,14 @@ OutputFormat FormatOfFileName(std::string_view name) {
   if (endsWith(".tsv") || endsWith(".tab") || endsWith(".txt")) return OutputFormat::kTsv;
   if (endsWith(".json") || endsWith(".jsonl") || endsWith(".ndjson")) return OutputFormat::kJson;
   return OutputFormat::kAuto;
+}
+
+bool OptionTakesNextValue(std::string_view arg) {
+  for (const auto& v : ValueOptions()) {
+    if (arg.starts_with("--") && arg.substr(2) == v.longName) return true;
+    if (v.shortName != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == v.shortName) return true;
+  }
+  return false;
 }
 
 std::string_view CommandName(Command command) {
@@ -356,6 +380,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     return Error("cannot tell the format of -o \"" + o.outputFile +
                  "\" from its name: end it in .csv, .tsv, .json or .jsonl, or give --csv, "
                  "--tsv or --json (XLSX is not written yet)");
+  }
+  if (o.skipKnownDays && o.command == Command::kLatest) {
+    return Error("--skip-known is for article and resolve: an account's latest article changes");
+  }
+  if (o.skipKnownDays && o.noHistory) {
+    return Error("--skip-known reads the history, which --no-history turns off");
   }
   return parsed;
 }

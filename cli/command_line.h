@@ -45,6 +45,10 @@ struct CliOptions {
   bool waitOnBlock = false;         // wait out a block instead of stopping
   double maxWaitSeconds = 3 * 3600.0;  // the longest of those waits
   bool csvProtect = true;           // CSV: a leading ' before formula-like values
+  bool noHistory = false;           // --no-history: keep no record of this run
+  // --skip-known DAYS: take a final record younger than this from the
+  // history instead of fetching (article and resolve only).
+  std::optional<int> skipKnownDays{};
   std::string proxy{}, caCertFile{}, userAgent{};
   std::string noProxy{};            // --noproxy: hosts that go around the proxy
   std::vector<std::string> connectTo{};
@@ -75,6 +79,9 @@ struct ParsedCommandLine {
 // The format a file name's ending names: .csv; .tsv, .tab or .txt; .json,
 // .jsonl or .ndjson (any letter case); kAuto for any other name.
 [[nodiscard]] OutputFormat FormatOfFileName(std::string_view name);
+// True for an argument that is an option whose value is the next argument
+// ("-o", "--interval"; not "--interval=5", not a switch).
+[[nodiscard]] bool OptionTakesNextValue(std::string_view arg);
 
 // The command's name as typed: "article", "latest", "resolve".
 [[nodiscard]] std::string_view CommandName(Command command);

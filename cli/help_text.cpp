@@ -70,6 +70,11 @@ Commands:
                         biz, mid, idx, sn, item_show_type, permanent link
   latest [QUERY...]     each account's latest article, found by Sogou's search
   resolve [TEXT...]     the permanent link behind each address in the text
+  history [FILTERS]     past lookups, newest first (see History below)
+  watch add|remove NAME...  follow accounts, or stop following them
+  watch list            the accounts followed
+  watch run [--feed FILE]  check each followed account once on Sogou and
+                        report its new article; --feed writes an Atom feed
 
 With no INPUT, or with -i FILE, the inputs are read from the file (- for
 standard input): for article and resolve every address in the text, for
@@ -89,6 +94,14 @@ Output, one record per input, in input order, as soon as each is done:
       --resume          with -o: keep FILE's done records, fetch the rest
                         again, and leave FILE with one record per input
   -i, --input FILE      read the inputs from FILE (- for standard input)
+
+History (kept on this machine in $XDG_DATA_HOME/gavrel/history.sqlite3):
+      --no-history      keep no record of this run
+      --skip-known DAYS  article and resolve: take an input's final record
+                        younger than DAYS from the history instead of fetching
+  history filters: --since 7d|12h|YYYY-MM-DD, --account NAME, --search TEXT,
+                   --status NAME[,NAME], --tool article|latest|resolve|watch,
+                   --limit N; output as above
 
 Pacing and progress:
       --interval SECONDS  least pause between two requests to one host, plus
@@ -120,8 +133,9 @@ batch (unless --wait-on-block): the records done are kept; wait, then carry
 on with --resume. Ctrl+C stops at once, keeping what is done.
 
 Exit status: 0 every input ok, 1 some input failed, 2 usage error or bad
-input, 3 stopped by a block, 4 the output could not be written, 130
-interrupted (143 by SIGTERM). See gavrel-cli(1).
+input, 3 stopped by a block (watch run: also while backing off), 4 the
+output could not be written, 5 the history cannot be used, 130 interrupted
+(143 by SIGTERM). See gavrel-cli(1).
 )";
 }
 

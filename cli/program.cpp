@@ -16,6 +16,8 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/help_text.h"
+#include "cli/history_recorder.h"
+#include "cli/store_program.h"
 #include "cli/input_reader.h"
 #include "cli/interrupt.h"
 #include "cli/output_sink.h"
@@ -93,6 +95,8 @@ int Finish(const CliOptions& o, const BatchResult& r, OutputSink& sink, bool pro
 
 int RunProgram(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // history and watch work on the history file; they have their own program.
+  if (const auto status = RunStoreProgram(args)) return *status;
   const ParsedCommandLine parsed = ParseCommandLine(args);
   switch (parsed.action) {
     case ParsedCommandLine::Action::kHelp:
@@ -181,6 +185,14 @@ int RunProgram(int argc, char** argv) {
         " inputs are already done in " + Quoted(o.outputFile));
   }
 
+  // The history: what this run fetches is kept; with --skip-known, inputs
+  // looked up recently are taken from it instead of fetched.
+  HistoryRecorder history(!o.noHistory, o.command);
+  if (o.skipKnownDays) {
+    const std::size_t known = history.TakeKnown(list.inputs, *o.skipKnownDays, resume.latest);
+    if (talkative) Say(std::to_string(known) + " inputs are taken from the history");
+  }
+
   BatchOptions options{.tool = o.command,
                        .fetch = std::move(settings),
                        .intervalSeconds = o.intervalSeconds.value_or(kDefaultIntervalSeconds),
@@ -193,7 +205,8 @@ int RunProgram(int argc, char** argv) {
   const BatchSetup setup{.format = RecordFormatOf(format),
                          .formatOptions = {.bom = o.bom, .csvProtect = o.csvProtect},
                          .writeHeader = true,
-                         .quiet = o.quiet};
+                         .quiet = o.quiet,
+                         .onWritten = [&](const BatchRecord& r) { history.Add(r); }};
   const auto start = std::chrono::steady_clock::now();
   const BatchResult result =
       RunBatch(setup, list.inputs, std::move(options), sink, progress, cancel);

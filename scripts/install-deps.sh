@@ -15,6 +15,7 @@ program_packages=(
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libcurl4-openssl-dev libpcre2-dev
   nlohmann-json3-dev
+  libsqlite3-dev libpugixml-dev
   fonts-noto-cjk
 )
 # Making the package (dpkg-shlibdeps computes its Depends) and checking it.
@@ -31,6 +32,7 @@ test_packages=(
   xvfb xauth
   locales
   hyperfine
+  python3-feedparser
 )
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(

@@ -95,7 +95,8 @@ class CliTest : public ::testing::Test {
             "--connect-to", "weixin.sogou.com:80:127.0.0.1:" + plain};
   }
 
-  // The program with the network options, in China time and the C locale.
+  // The program with the network options, in China time and the C locale,
+  // its history in the test's folder.
   CliRun Run(const std::vector<std::string>& args, const std::string& stdinFile = "") {
     CliProcess process(WithNet(args), stdinFile, Env());
     return process.Finish(kRunLimit);
@@ -105,7 +106,10 @@ class CliTest : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return all;
   }
-  static std::vector<std::string> Env() { return {"TZ=CST-8", "LC_ALL=C"}; }
+  // The history goes to the test's own folder, never the user's.
+  std::vector<std::string> Env() const {
+    return {"TZ=CST-8", "LC_ALL=C", "XDG_DATA_HOME=" + (dir_.Path() / "data").string()};
+  }
 
   // Answers before the article page: return a response, or nullopt.
   void SetAnswer(std::function<std::optional<Response>(const Request&)> answer) {

@@ -1,0 +1,271 @@
+// cli/watch_command.cpp
+#include "cli/watch_command.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "cli/interrupt.h"
+#include "cli/output_sink.h"
+#include "cli/program.h"
+#include "cli/store_output.h"
+#include "cli/wall_clock.h"
+#include "history/atom_feed.h"
+#include "history/data_folder.h"
+#include "history/history_store.h"
+#include "http/web_session.h"
+#include "lookups/batch_pacer.h"
+#include "lookups/lookups.h"
+#include "text/codepage.h"
+
+namespace gavrel::cli {
+namespace {
+
+constexpr int kSomeFailed = 1;
+constexpr int kBlocked = 3;
+constexpr int kOutputError = 4;
+constexpr int kHistoryError = 5;
+constexpr const char* kSogou = "sogou";
+constexpr const char* kWatchTool = "watch";
+
+void Say(const std::string& message) {
+  std::fputs(("gavrel-cli: " + message + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// seconds since 1970 as the local clock shows it: "14:05".
+std::string LocalClock(std::int64_t at) {
+  const std::time_t t = static_cast<std::time_t>(at);
+  // The program's one thread asks for the local time.
+  const std::tm* local = std::localtime(&t);
+  char text[32] = "";
+  if (local != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local);
+  return text;
+}
+
+std::string Minutes(std::int64_t seconds) {
+  return std::to_string((seconds + 59) / 60) + " min";
+}
+
+int EditList(const StoreOptions& o, history::HistoryStore& store) {
+  const bool adding = o.command == StoreCommand::kWatchAdd;
+  for (const std::string& account : o.accounts) {
+    bool changed = false;
+    const bool ok = adding ? store.AddWatch(account, NowSeconds(), &changed)
+                           : store.RemoveWatch(account, &changed);
+    if (!ok) {
+      Say(store.Error());
+      return kHistoryError;
+    }
+    if (!o.common.quiet) {
+      Say("\"" + account + "\" " +
+          (adding ? (changed ? "is watched now" : "was watched already")
+                  : (changed ? "is no longer watched" : "was not watched")));
+    }
+  }
+  return 0;
+}
+
+int ListWatched(const StoreOptions& o, history::HistoryStore& store) {
+  const auto list = store.WatchList();
+  if (!list) {
+    Say(store.Error());
+    return kHistoryError;
+  }
+  OutputSink sink;
+  const std::string& file = o.common.outputFile;
+  if (!file.empty() && file != "-" && !sink.OpenFile(file, OutputSink::Mode::kCreate, 0)) {
+    Say(sink.Error());
+    return kOutputError;
+  }
+  const RecordFormat format = ChosenFormat(o.common);
+  const RecordFormatOptions options{.bom = o.common.bom, .csvProtect = o.common.csvProtect};
+  bool written = sink.Write(RowsHeader(format, WatchColumns(), options));
+  for (const auto& account : *list) {
+    written = written && sink.Write(Row(format, WatchColumns(), WatchFields(account), options));
+  }
+  if (!sink.Close() || !written) {
+    Say(sink.Error());
+    return kOutputError;
+  }
+  return 0;
+}
+
+// The feed of the newest articles watching found, from the history.
+bool WriteFeed(const std::string& path, history::HistoryStore& store, std::int64_t now) {
+  const auto found = store.Find(
+      {.statuses = {"ok"}, .tool = kWatchTool, .limit = kFeedEntries});
+  if (!found) {
+    Say(store.Error());
+    return false;
+  }
+  history::Feed feed;
+  feed.id = "tag:gavrel.example,2026:watch";
+  feed.title = "Gavrel: new articles of watched accounts";
+  feed.updated = now;
+  for (const auto& r : *found) {
+    history::FeedEntry entry;
+    entry.id = r.permanentLink;
+    entry.title = r.title.empty() ? r.permanentLink : r.title;
+    entry.link = r.permanentLink;
+    entry.summary = r.summary;
+    entry.author = r.nickname.empty() ? r.input : r.nickname;
+    entry.updated = r.checkedAt;
+    feed.entries.push_back(std::move(entry));
+  }
+  std::string error;
+  if (!history::WriteAtomFile(path, feed, &error)) {
+    Say(error);
+    return false;
+  }
+  return true;
+}
+
+int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
+  const std::int64_t started = NowSeconds();
+  const auto backoff = store.BackoffOf(kSogou);
+  if (!backoff) {
+    Say(store.Error());
+    return kHistoryError;
+  }
+  if (started < backoff->blockedUntil) {
+    Say("Sogou blocked an earlier check; leaving it alone until " +
+        LocalClock(backoff->blockedUntil) + " (" + Minutes(backoff->blockedUntil - started) +
+        " from now). Nothing was asked.");
+    return kBlocked;
+  }
+  const auto list = store.WatchList();
+  if (!list) {
+    Say(store.Error());
+    return kHistoryError;
+  }
+  if (list->empty()) {
+    if (!o.common.quiet) Say("no account is watched; add one with: gavrel-cli watch add NAME");
+    return 0;
+  }
+
+  OutputSink sink;
+  const std::string& file = o.common.outputFile;
+  if (!file.empty() && file != "-" && !sink.OpenFile(file, OutputSink::Mode::kCreate, 0)) {
+    Say(sink.Error() + "; nothing was asked");
+    return kOutputError;
+  }
+  const RecordFormat format = ChosenFormat(o.common);
+  const RecordFormatOptions options{.bom = o.common.bom, .csvProtect = o.common.csvProtect};
+  bool written = sink.Write(RowsHeader(format, HistoryColumns(), options));
+
+  const std::atomic<bool>& cancel = InstallInterruptHandlers();
+  WebSession session;  // Sogou's cookies go from one search to the next
+  Pacer pacer(o.common.intervalSeconds.value_or(kDefaultIntervalSeconds), &cancel);
+  FetchSettings settings;
+  settings.timeoutSeconds = o.common.timeoutSeconds;
+  settings.proxy = o.common.proxy;
+  settings.caCertFile = Utf8ToText(o.common.caCertFile);
+  for (const std::string& route : o.common.connectTo) settings.connectTo.push_back(route);
+  settings.userAgent = Utf8ToText(o.common.userAgent);
+  settings.session = &session;
+  settings.cancel = &cancel;
+  settings.beforeRequest = [&](std::string_view address) { return pacer.Wait(address); };
+
+  std::size_t fresh = 0, failed = 0;
+  bool blocked = false, interrupted = false, historyFailed = false;
+  for (const history::WatchedAccount& watched : *list) {
+    const LatestArticle got = FindLatestArticle(Utf8ToText(watched.account), settings);
+    pacer.RequestEnded();
+    const std::int64_t now = NowSeconds();
+    if (got.status == LookupStatus::kCancelled || cancel.load()) {
+      interrupted = true;
+      break;
+    }
+    if (IsBlock(got.status)) {
+      blocked = true;
+      const auto next = store.NoteBlocked(kSogou, now);
+      if (next) {
+        Say("Sogou asks for a verification (anti-spider page) at \"" + watched.account +
+            "\"; stopped. The next check goes out after " + LocalClock(next->blockedUntil) + " (" +
+            Minutes(next->waitSeconds) + ").");
+      } else {
+        Say(store.Error());
+      }
+      break;
+    }
+    if (got.status != LookupStatus::kNetworkFailure) (void)store.NoteUnblocked(kSogou);
+
+    history::WatchedAccount checked = watched;
+    checked.lastCheckedAt = now;
+    checked.lastStatus = std::string(LookupStatusName(got.status));
+    const std::string key = TextToUtf8(got.permanentLink.empty() ? got.link : got.permanentLink);
+    if (!got.nickname.empty()) checked.nickname = TextToUtf8(got.nickname);
+    if (!got.wechatNumber.empty()) checked.wechatNumber = TextToUtf8(got.wechatNumber);
+    std::optional<history::LookupRecord> article;
+    if (key.empty()) {
+      ++failed;
+      if (!o.common.quiet) {
+        Say("\"" + watched.account + "\": no latest article (" + checked.lastStatus + ")");
+      }
+    } else if (key != watched.lastKey) {
+      checked.lastKey = key;
+      checked.lastTitle = TextToUtf8(got.title);
+      article = history::LookupRecord{
+          .checkedAt = now,
+          .tool = kWatchTool,
+          .input = watched.account,
+          .status = "ok",
+          .originalId = TextToUtf8(got.originalId),
+          .wechatNumber = checked.wechatNumber,
+          .nickname = checked.nickname,
+          .title = checked.lastTitle,
+          .summary = TextToUtf8(got.summary),
+          .permanentLink = key,
+          .values = {}};
+      article->values = {{"nickname", article->nickname},
+                         {"wechat_number", article->wechatNumber},
+                         {"original_id", article->originalId},
+                         {"title", article->title},
+                         {"summary", article->summary},
+                         {"link", TextToUtf8(got.link)},
+                         {"permanent_link", TextToUtf8(got.permanentLink)}};
+    }
+    if (!store.NoteWatchCheck(checked, article ? &*article : nullptr)) {
+      Say(store.Error());
+      historyFailed = true;
+      break;
+    }
+    if (article) {
+      ++fresh;
+      written = written && sink.Write(Row(format, HistoryColumns(), HistoryFields(*article), options));
+    }
+  }
+  const bool closed = sink.Close();
+  bool feedFailed = false;
+  if (!o.feedFile.empty() && !historyFailed) feedFailed = !WriteFeed(o.feedFile, store, NowSeconds());
+  if (!written || !closed) Say(sink.Error());
+  if (!o.common.quiet && !blocked && !interrupted && !historyFailed) {
+    Say(std::to_string(list->size()) + " accounts checked, " + std::to_string(fresh) +
+        " new articles" + (failed > 0 ? ", " + std::to_string(failed) + " without an article" : ""));
+  }
+  if (interrupted) return 128 + (InterruptSignal() > 0 ? InterruptSignal() : 2);
+  if (historyFailed) return kHistoryError;
+  if (blocked) return kBlocked;
+  if (!written || !closed || feedFailed) return kOutputError;
+  return failed > 0 ? kSomeFailed : 0;
+}
+
+}  // namespace
+
+int RunWatchCommand(const StoreOptions& o) {
+  history::HistoryStore store;
+  if (!store.Open(history::DefaultHistoryPath())) {
+    Say(store.Error());
+    return kHistoryError;
+  }
+  switch (o.command) {
+    case StoreCommand::kWatchAdd:
+    case StoreCommand::kWatchRemove: return EditList(o, store);
+    case StoreCommand::kWatchList: return ListWatched(o, store);
+    case StoreCommand::kWatchRun: return RunChecks(o, store);
+    case StoreCommand::kHistory: break;
+  }
+  return 2;
+}
+
+}  // namespace gavrel::cli

@@ -1,0 +1,146 @@
+// history/history_store.h
+//
+// The lookup history: every lookup the window or gavrel-cli makes, kept in
+// one SQLite file in the user's data folder (history/data_folder.h), with the
+// accounts the user watches and the back-off state of a service that blocked
+// us. Nothing here reaches the network.
+//
+// The file is opened in WAL mode with a busy time-out, so that the window
+// and a gavrel-cli run (or two runs) write at once, each write waiting its
+// turn; a record is one transaction, so a program killed at any point
+// leaves every record it finished. Commits are not flushed to the disk one
+// by one (synchronous=NORMAL): a killed program loses nothing, a power cut
+// may lose the last records.
+//
+// Example:
+//   HistoryStore store;
+//   if (!store.Open(DefaultHistoryPath())) Say(store.Error());
+//   LookupRecord r{.checkedAt = now, .tool = "article", .input = link, .status = "ok", ...};
+//   store.Record(r);
+//   for (const auto& found : *store.Find({.text = "阳春面"})) Show(found);
+//
+// Thread rule: one HistoryStore per thread (or guarded by the caller); two
+// stores on one file, in one process or two, are safe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "history/sqlite_handles.h"
+
+namespace gavrel::history {
+
+// One lookup as kept. Texts are UTF-8.
+struct LookupRecord {
+  std::int64_t id = 0;           // given by Record(); newer records have larger ids
+  std::int64_t checkedAt = 0;    // when it was looked up: seconds since 1970, UTC
+  std::string tool;              // "article", "latest", "resolve", "watch"
+  std::string input;             // as the user gave it
+  std::string status;            // the status's machine name: "ok", "deleted", ...
+  std::string originalId, wechatNumber, nickname, title, summary, permanentLink;
+  // Every value of the record by its column name, in the record's order
+  // (the fields above included, as the tool named them).
+  std::vector<std::pair<std::string, std::string>> values{};
+  friend bool operator==(const LookupRecord&, const LookupRecord&) = default;
+};
+
+// Which records to give. Every condition given must hold.
+struct HistoryQuery {
+  std::optional<std::int64_t> since{};  // checked at or after (seconds since 1970)
+  // The original ID, WeChat number or nickname equals this (ASCII letter
+  // case ignored); "" for any account.
+  std::string account{};
+  // A part of the input, original ID, WeChat number, nickname, title,
+  // summary or permanent link (ASCII letter case ignored); "" for any.
+  std::string text{};
+  std::vector<std::string> statuses{};  // one of these; empty for any
+  std::string tool{};                   // "" for any
+  std::size_t limit = 0;                // at most this many; 0 for all
+};
+
+// An account on the watch list and what its last check found.
+struct WatchedAccount {
+  std::string account;            // as the user added it (name, number or ID)
+  std::int64_t addedAt = 0;
+  std::string nickname, wechatNumber;
+  std::string lastKey;            // the latest article's permanent link (or link); "" none yet
+  std::string lastTitle;
+  std::int64_t lastCheckedAt = 0;  // 0: never checked
+  std::string lastStatus;          // "" : never checked
+  friend bool operator==(const WatchedAccount&, const WatchedAccount&) = default;
+};
+
+// A service's back-off: no request before blockedUntil (seconds since 1970).
+struct Backoff {
+  std::int64_t blockedUntil = 0;
+  std::int64_t waitSeconds = 0;  // the wait the last block set; 0: not blocked
+  friend bool operator==(const Backoff&, const Backoff&) = default;
+};
+
+class HistoryStore {
+ public:
+  // How long a write waits for another program's write before giving up.
+  static constexpr int kDefaultBusyMilliseconds = 10000;
+
+  HistoryStore() = default;
+
+  // Opens the file at path (UTF-8), making it and its folders when missing,
+  // and brings it to this program's layout. False, with Error() saying why,
+  // when it cannot be opened, is no SQLite file, or was written by a newer
+  // program; the store is then closed.
+  [[nodiscard]] bool Open(const std::string& path, int busyMilliseconds = kDefaultBusyMilliseconds);
+  [[nodiscard]] bool IsOpen() const { return db_.IsOpen(); }
+  // Why the last operation failed, in plain words.
+  [[nodiscard]] const std::string& Error() const { return error_; }
+
+  // Adds record (its id is ignored) and sets record.id. False when it could
+  // not be written (a full disk, a write held too long by another program).
+  [[nodiscard]] bool Record(LookupRecord& record);
+
+  // The records that meet query, newest first (by checkedAt, then id).
+  // nullopt on a failure.
+  [[nodiscard]] std::optional<std::vector<LookupRecord>> Find(const HistoryQuery& query);
+  // The same, one record at a time; stops early when each answers false.
+  // False on a failure.
+  [[nodiscard]] bool ForEach(const HistoryQuery& query,
+                             const std::function<bool(const LookupRecord&)>& each);
+
+  // The newest record of tool for exactly input whose status is one of
+  // finalStatuses and that was checked at or after notBefore; nullopt when
+  // there is none (or on a failure, which Error() then names).
+  [[nodiscard]] std::optional<LookupRecord> Known(const std::string& tool, const std::string& input,
+                                                  const std::vector<std::string>& finalStatuses,
+                                                  std::int64_t notBefore);
+
+  // The watch list. Accounts are compared ignoring ASCII letter case.
+  // AddWatch: *added tells whether it was new (false: already watched).
+  [[nodiscard]] bool AddWatch(const std::string& account, std::int64_t now, bool* added);
+  // *removed tells whether it was on the list.
+  [[nodiscard]] bool RemoveWatch(const std::string& account, bool* removed);
+  // In the order they were added; nullopt on a failure.
+  [[nodiscard]] std::optional<std::vector<WatchedAccount>> WatchList();
+  // Saves what a check of account found (every field of checked but
+  // account and addedAt), and when newArticle is given records it too, both
+  // in one transaction. False on a failure (nothing saved then).
+  [[nodiscard]] bool NoteWatchCheck(const WatchedAccount& checked, LookupRecord* newArticle);
+
+  // The back-off of service ("sogou"); {0, 0} when it is not blocked.
+  [[nodiscard]] std::optional<Backoff> BackoffOf(const std::string& service);
+  // service blocked us at now: the next wait (NextBackoffSeconds of the
+  // wait in force) starts now. Gives the new state.
+  [[nodiscard]] std::optional<Backoff> NoteBlocked(const std::string& service, std::int64_t now);
+  // service answered: the back-off is over.
+  [[nodiscard]] bool NoteUnblocked(const std::string& service);
+
+ private:
+  bool Fail(const std::string& what);
+  Database db_;
+  std::string error_;
+};
+
+}  // namespace gavrel::history

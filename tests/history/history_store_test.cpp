@@ -1,0 +1,432 @@
+// The lookup history against real SQLite files in a temporary folder:
+// records read back whole, every filter of a query, the newest final
+// record, the watch list, the back-off rule under a test clock, the
+// migration of a file of the first layout, and files this program must
+// not write over.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/backoff.h"
+#include "history/data_folder.h"
+#include "history/history_store.h"
+#include "history/schema.h"
+#include "history/sqlite_handles.h"
+
+namespace gavrel::history {
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gavrel-history-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  [[nodiscard]] std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+LookupRecord Make(std::int64_t at, std::string tool, std::string input, std::string status,
+                  std::string nickname = "", std::string title = "") {
+  LookupRecord r;
+  r.checkedAt = at;
+  r.tool = std::move(tool);
+  r.input = std::move(input);
+  r.status = std::move(status);
+  r.nickname = std::move(nickname);
+  r.title = std::move(title);
+  return r;
+}
+
+std::vector<std::string> Inputs(const std::vector<LookupRecord>& records) {
+  std::vector<std::string> inputs;
+  for (const auto& r : records) inputs.push_back(r.input);
+  return inputs;
+}
+
+TEST(HistoryStore, OpensInWalModeAtTheCurrentLayoutMakingItsFolders) {
+  TempFolder dir;
+  const std::string path = dir.File("a/b/history.sqlite3");
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path)) << store.Error();
+  Database db = Database::Open(path);
+  Statement mode(db, "PRAGMA journal_mode");
+  ASSERT_EQ(mode.Step(), SQLITE_ROW);
+  EXPECT_EQ(mode.Text(0), "wal");
+  EXPECT_EQ(FileSchemaVersion(db), SchemaVersion());
+}
+
+TEST(HistoryStore, ARecordComesBackWithEveryValueInOrder) {
+  TempFolder dir;
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(dir.File("h.sqlite3"))) << store.Error();
+  LookupRecord r{.checkedAt = 1800000000,
+                 .tool = "article",
+                 .input = "https://mp.weixin.qq.com/s/abc",
+                 .status = "ok",
+                 .originalId = "gh_7e3a91c0d5b2",
+                 .wechatNumber = "qingliu_zahuo",
+                 .nickname = "青柳杂货铺",
+                 .title = "春日里的一碗\"阳春面\"",
+                 .summary = "老街口那家面馆，开了三十年。\n第二行\t",
+                 .permanentLink = "https://mp.weixin.qq.com/s?__biz=MzI0NTc4OTEyMw==&mid=1",
+                 .values = {{"original_id", "gh_7e3a91c0d5b2"},
+                            {"wechat_number", "qingliu_zahuo"},
+                            {"title", "春日里的一碗\"阳春面\""},
+                            {"publish_time", "2020-04-21  14:30:00"},
+                            {"detail", ""}}};
+  ASSERT_TRUE(store.Record(r)) << store.Error();
+  EXPECT_GT(r.id, 0);
+  // A second store on the same file, as another program would open it.
+  HistoryStore other;
+  ASSERT_TRUE(other.Open(dir.File("h.sqlite3"))) << other.Error();
+  const auto found = other.Find({});
+  ASSERT_TRUE(found) << other.Error();
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ(found->front(), r);
+}
+
+TEST(HistoryStore, QueriesFilterAndGiveNewestFirst) {
+  TempFolder dir;
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(dir.File("h.sqlite3"))) << store.Error();
+  std::vector<LookupRecord> rows = {
+      Make(100, "article", "link-1", "ok", "青柳杂货铺", "春日里的一碗阳春面"),
+      Make(200, "article", "link-2", "deleted", "", ""),
+      Make(300, "latest", "qingliu_zahuo", "ok", "青柳杂货铺", "夏夜的凉面"),
+      Make(300, "resolve", "https://mp.weixin.qq.com/s/Short_Link", "ok"),
+      Make(400, "article", "link-5", "network_failure"),
+      Make(500, "watch", "Other_Account", "ok", "别家小馆", "100% 手工面"),
+  };
+  rows[0].wechatNumber = "QingLiu_ZaHuo";
+  rows[0].originalId = "gh_7e3a91c0d5b2";
+  rows[0].summary = "老街口那家面馆";
+  rows[3].permanentLink = "https://mp.weixin.qq.com/s?__biz=MzI0NTc4&mid=77";
+  rows[5].wechatNumber = "other_account";
+  for (auto& r : rows) ASSERT_TRUE(store.Record(r)) << store.Error();
+
+  struct Case {
+    const char* name;
+    HistoryQuery query;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"everything, newest first, a tie by order of recording", {},
+       {"Other_Account", "link-5", "https://mp.weixin.qq.com/s/Short_Link", "qingliu_zahuo",
+        "link-2", "link-1"}},
+      {"since is inclusive", {.since = 300},
+       {"Other_Account", "link-5", "https://mp.weixin.qq.com/s/Short_Link", "qingliu_zahuo"}},
+      {"account by nickname", {.account = "青柳杂货铺"}, {"qingliu_zahuo", "link-1"}},
+      {"account by WeChat number, letter case ignored", {.account = "qingliu_zahuo"}, {"link-1"}},
+      {"account by original ID", {.account = "GH_7E3A91C0D5B2"}, {"link-1"}},
+      {"account is whole, not a part", {.account = "青柳"}, {}},
+      {"search in a title (indexed)", {.text = "阳春面"}, {"link-1"}},
+      {"search in a summary", {.text = "面馆"}, {"link-1"}},
+      {"search of two characters in titles", {.text = "凉面"}, {"qingliu_zahuo"}},
+      {"search of one character", {.text = "面"}, {"Other_Account", "qingliu_zahuo", "link-1"}},
+      {"search in an input, letter case ignored", {.text = "short_link"},
+       {"https://mp.weixin.qq.com/s/Short_Link"}},
+      {"search in a permanent link", {.text = "mid=77"}, {"https://mp.weixin.qq.com/s/Short_Link"}},
+      {"a percent sign is itself", {.text = "%"}, {"Other_Account"}},
+      {"an underscore is itself", {.text = "_"},
+       {"Other_Account", "https://mp.weixin.qq.com/s/Short_Link", "qingliu_zahuo", "link-1"}},
+      {"a quote in a long search", {.text = "a\"b\"c"}, {}},
+      {"nothing found", {.text = "冷面馆子"}, {}},
+      {"statuses", {.statuses = {"deleted", "network_failure"}}, {"link-5", "link-2"}},
+      {"tool", {.tool = "latest"}, {"qingliu_zahuo"}},
+      {"limit keeps the newest", {.limit = 2}, {"Other_Account", "link-5"}},
+      {"conditions together", {.since = 150, .account = "青柳杂货铺", .statuses = {"ok"}},
+       {"qingliu_zahuo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = store.Find(c.query);
+    ASSERT_TRUE(found) << store.Error();
+    EXPECT_EQ(Inputs(*found), c.want);
+  }
+
+  int seen = 0;
+  ASSERT_TRUE(store.ForEach({}, [&](const LookupRecord&) { return ++seen < 2; }));
+  EXPECT_EQ(seen, 2) << "ForEach stops when asked";
+}
+
+TEST(HistoryStore, KnownGivesTheNewestFinalRecordYoungEnough) {
+  TempFolder dir;
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(dir.File("h.sqlite3"))) << store.Error();
+  std::vector<LookupRecord> rows = {
+      Make(100, "article", "link-a", "ok", "", "old"),
+      Make(200, "article", "link-a", "deleted", "", "newer"),
+      Make(300, "article", "link-a", "network_failure"),
+      Make(400, "resolve", "link-a", "ok", "", "other tool"),
+      Make(250, "article", "link-b", "too_frequent"),
+  };
+  for (auto& r : rows) ASSERT_TRUE(store.Record(r)) << store.Error();
+  const std::vector<std::string> final = {"ok", "deleted", "not_found"};
+  struct Case {
+    const char* name;
+    std::string tool, input;
+    std::int64_t notBefore;
+    std::optional<std::string> wantTitle;  // nullopt: none known
+  };
+  const Case cases[] = {
+      {"the newest final one, a failure after it does not count", "article", "link-a", 0, "newer"},
+      {"young enough", "article", "link-a", 200, "newer"},
+      {"too old", "article", "link-a", 201, std::nullopt},
+      {"another tool's record", "resolve", "link-a", 0, "other tool"},
+      {"only a block on record", "article", "link-b", 0, std::nullopt},
+      {"never looked up", "article", "link-c", 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto known = store.Known(c.tool, c.input, final, c.notBefore);
+    EXPECT_EQ(store.Error(), "");
+    ASSERT_EQ(known.has_value(), c.wantTitle.has_value());
+    if (known) {
+      EXPECT_EQ(known->title, *c.wantTitle);
+    }
+  }
+}
+
+TEST(HistoryStore, WatchListKeepsAccountsOnceAndTheirLastArticle) {
+  TempFolder dir;
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(dir.File("h.sqlite3"))) << store.Error();
+  bool added = false;
+  ASSERT_TRUE(store.AddWatch("qingliu_zahuo", 10, &added));
+  EXPECT_TRUE(added);
+  ASSERT_TRUE(store.AddWatch("青柳杂货铺", 20, &added));
+  EXPECT_TRUE(added);
+  ASSERT_TRUE(store.AddWatch("QINGLIU_ZAHUO", 30, &added));
+  EXPECT_FALSE(added) << "the same account in other letter case";
+
+  WatchedAccount checked{.account = "qingliu_zahuo",
+                         .nickname = "青柳杂货铺",
+                         .wechatNumber = "qingliu_zahuo",
+                         .lastKey = "https://mp.weixin.qq.com/s?__biz=MzI0&mid=1",
+                         .lastTitle = "春日",
+                         .lastCheckedAt = 40,
+                         .lastStatus = "ok"};
+  LookupRecord article = Make(40, "watch", "qingliu_zahuo", "ok", "青柳杂货铺", "春日");
+  ASSERT_TRUE(store.NoteWatchCheck(checked, &article)) << store.Error();
+  EXPECT_GT(article.id, 0);
+
+  auto list = store.WatchList();
+  ASSERT_TRUE(list) << store.Error();
+  ASSERT_EQ(list->size(), 2u);
+  checked.addedAt = 10;
+  EXPECT_EQ((*list)[0], checked);
+  EXPECT_EQ((*list)[1].account, "青柳杂货铺");
+  EXPECT_EQ((*list)[1].lastCheckedAt, 0);
+  EXPECT_EQ(Inputs(*store.Find({.tool = "watch"})), std::vector<std::string>{"qingliu_zahuo"});
+
+  bool removed = false;
+  ASSERT_TRUE(store.RemoveWatch("Qingliu_Zahuo", &removed));
+  EXPECT_TRUE(removed);
+  ASSERT_TRUE(store.RemoveWatch("nobody", &removed));
+  EXPECT_FALSE(removed);
+  list = store.WatchList();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ((*list)[0].account, "青柳杂货铺");
+}
+
+TEST(Backoff, WaitsDoubleFromAQuarterHourToThreeHours) {
+  const std::int64_t want[][2] = {{0, 900},     {-5, 900},     {900, 1800},   {1800, 3600},
+                                  {3600, 7200}, {7200, 10800}, {10800, 10800}, {5000, 10000}};
+  for (const auto& [previous, next] : want) {
+    SCOPED_TRACE(previous);
+    EXPECT_EQ(NextBackoffSeconds(previous), next);
+  }
+}
+
+TEST(HistoryStore, BackoffIsKeptInTheFileAcrossPrograms) {
+  TempFolder dir;
+  const std::string path = dir.File("h.sqlite3");
+  // A test clock: each step is what one run at `now` notes; every run opens
+  // the file anew, as a timer's runs would.
+  struct Step {
+    const char* name;
+    std::int64_t now;
+    bool blocked;  // the run met a block (else: the service answered)
+    Backoff want;
+  };
+  const Step steps[] = {
+      {"first block", 1000, true, {1000 + 900, 900}},
+      {"still blocked after the wait", 1900, true, {1900 + 1800, 1800}},
+      {"again", 3700, true, {3700 + 3600, 3600}},
+      {"again", 7300, true, {7300 + 7200, 7200}},
+      {"capped at three hours", 14500, true, {14500 + 10800, 10800}},
+      {"capped", 25300, true, {25300 + 10800, 10800}},
+      {"an answer ends it", 36100, false, {0, 0}},
+      {"a new block starts over", 40000, true, {40000 + 900, 900}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    HistoryStore store;
+    ASSERT_TRUE(store.Open(path)) << store.Error();
+    if (s.blocked) {
+      const auto got = store.NoteBlocked("sogou", s.now);
+      ASSERT_TRUE(got) << store.Error();
+      EXPECT_EQ(*got, s.want);
+    } else {
+      ASSERT_TRUE(store.NoteUnblocked("sogou"));
+    }
+    HistoryStore reader;
+    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    EXPECT_EQ(reader.BackoffOf("sogou"), s.want);
+    EXPECT_EQ(reader.BackoffOf("mp"), Backoff{}) << "each service its own";
+  }
+}
+
+// The first layout exactly as it was made, with rows as that program wrote
+// them; opening it must keep every row and make it searchable.
+TEST(HistoryStore, AFileOfTheFirstLayoutIsMigratedWithEveryRow) {
+  TempFolder dir;
+  const std::string path = dir.File("old.sqlite3");
+  {
+    Database db = Database::Open(path);
+    ASSERT_TRUE(db.Execute(R"sql(
+      PRAGMA journal_mode = WAL;
+      CREATE TABLE lookups(
+        id INTEGER PRIMARY KEY,
+        checked_at INTEGER NOT NULL,
+        tool TEXT NOT NULL,
+        input TEXT NOT NULL,
+        status TEXT NOT NULL,
+        original_id TEXT NOT NULL DEFAULT '',
+        wechat_number TEXT NOT NULL DEFAULT '',
+        nickname TEXT NOT NULL DEFAULT '',
+        title TEXT NOT NULL DEFAULT '',
+        permanent_link TEXT NOT NULL DEFAULT '',
+        fields TEXT NOT NULL DEFAULT '{}'
+      );
+      CREATE INDEX lookups_by_time ON lookups(checked_at);
+      CREATE INDEX lookups_by_input ON lookups(tool, input, checked_at);
+      INSERT INTO lookups(checked_at, tool, input, status, nickname, title, fields) VALUES
+        (100, 'article', 'link-1', 'ok', '青柳杂货铺', '春日里的一碗阳春面',
+         '{"nickname":"青柳杂货铺","title":"春日里的一碗阳春面","summary":"老街口那家面馆"}'),
+        (200, 'article', 'link-2', 'deleted', '', '', '{"summary":"","detail":""}'),
+        (300, 'article', 'link-3', 'ok', '', '', 'not json at all');
+      PRAGMA user_version = 1;
+    )sql")) << db.Error();
+  }
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path)) << store.Error();
+  {
+    Database db = Database::Open(path);
+    EXPECT_EQ(FileSchemaVersion(db), SchemaVersion());
+  }
+  const auto all = store.Find({});
+  ASSERT_TRUE(all) << store.Error();
+  EXPECT_EQ(Inputs(*all), (std::vector<std::string>{"link-3", "link-2", "link-1"}));
+  EXPECT_EQ(all->back().summary, "老街口那家面馆") << "the summary taken out of the values";
+  EXPECT_EQ(all->front().values.size(), 0u) << "values that are no JSON read as none";
+  // The old rows are in the text index.
+  EXPECT_EQ(Inputs(*store.Find({.text = "阳春面"})), std::vector<std::string>{"link-1"});
+  EXPECT_EQ(Inputs(*store.Find({.text = "老街口"})), std::vector<std::string>{"link-1"});
+  // New rows go in beside them, and the new tables work.
+  LookupRecord r = Make(400, "article", "link-4", "ok", "", "阳春面又来了");
+  ASSERT_TRUE(store.Record(r)) << store.Error();
+  EXPECT_EQ(Inputs(*store.Find({.text = "阳春面"})),
+            (std::vector<std::string>{"link-4", "link-1"}));
+  bool added = false;
+  EXPECT_TRUE(store.AddWatch("qingliu_zahuo", 1, &added));
+  EXPECT_TRUE(added);
+}
+
+TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
+  TempFolder dir;
+  struct Case {
+    const char* name;
+    std::string bytes;  // "" : an SQLite file of a newer layout
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"a newer program's file", "", "newer"},
+      {"no SQLite file", std::string("plain text, not a database\n") + std::string(5000, 'x'),
+       "not a database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.name) + ".sqlite3");
+    if (c.bytes.empty()) {
+      Database db = Database::Open(path);
+      ASSERT_TRUE(db.Execute("CREATE TABLE future(x); PRAGMA user_version = 99;"));
+    } else {
+      std::ofstream(path, std::ios::binary) << c.bytes;
+    }
+    const auto before = std::filesystem::file_size(path);
+    HistoryStore store;
+    EXPECT_FALSE(store.Open(path));
+    EXPECT_NE(store.Error().find(c.errorPart), std::string::npos) << store.Error();
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(std::filesystem::file_size(path), before);
+    if (c.bytes.empty()) {
+      Database db = Database::Open(path);
+      EXPECT_EQ(FileSchemaVersion(db), 99);
+    }
+  }
+}
+
+TEST(DataFolder, FollowsXdgDataHomeThenHome) {
+  struct Case {
+    const char* name;
+    const char* xdg;   // nullptr: unset
+    const char* home;  // nullptr: unset
+    std::string want;
+  };
+  const Case cases[] = {
+      {"XDG_DATA_HOME", "/data/li", "/home/li", "/data/li/gavrel/history.sqlite3"},
+      {"unset", nullptr, "/home/li", "/home/li/.local/share/gavrel/history.sqlite3"},
+      {"empty", "", "/home/li", "/home/li/.local/share/gavrel/history.sqlite3"},
+      {"relative is ignored", "data", "/home/li", "/home/li/.local/share/gavrel/history.sqlite3"},
+      {"nothing to go by", nullptr, nullptr, ""},
+  };
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::optional<std::string> savedXdg =
+      oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
+  const std::optional<std::string> savedHome =
+      oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+  auto set = [](const char* name, const char* value) {
+    if (value == nullptr) {
+      ::unsetenv(name);
+    } else {
+      ::setenv(name, value, 1);
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set("XDG_DATA_HOME", c.xdg);
+    set("HOME", c.home);
+    EXPECT_EQ(DefaultHistoryPath(), c.want);
+  }
+  set("XDG_DATA_HOME", savedXdg ? savedXdg->c_str() : nullptr);
+  set("HOME", savedHome ? savedHome->c_str() : nullptr);
+}
+
+TEST(HistoryStore, NoPathIsAFailureThatSaysSo) {
+  HistoryStore store;
+  EXPECT_FALSE(store.Open(""));
+  EXPECT_NE(store.Error(), "");
+  LookupRecord r = Make(1, "article", "x", "ok");
+  EXPECT_FALSE(store.Record(r)) << "a closed store writes nothing";
+  EXPECT_FALSE(store.Find({}).has_value());
+}
+
+}  // namespace
+}  // namespace gavrel::history
