@@ -152,7 +152,7 @@ struct LatestArticle {
 struct ShortLinkResult {
   int index = 0;          // 1-based position among the addresses found
   int total = 0;          // how many addresses the text holds
-  Text address;           // as it stands in the text
+  Text address;           // as it stands in the text ("https://" first when it had no scheme)
   Text link;              // the permanent link, or "" (an empty line)
   LookupStatus status = LookupStatus::kNotFound;
   Text networkDetail;     // for kNetworkFailure and kBadAddress: the engine's words
