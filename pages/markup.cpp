@@ -68,13 +68,14 @@ std::size_t TagLength(std::string_view text, std::size_t at) {
   while (i < text.size() && IsNameChar(text[i])) ++i;
   const std::string_view name = text.substr(nameStart, i - nameStart);
   if (i >= text.size()) return 0;
-  const char after = text[i];
-  if (IsElement(name) && (after == '>' || after == '/' || IsBlank(after))) {
-    return UpToClose(text, at, i);
+  if (!IsBlank(text[i])) {
+    return (text[i] == '>' || text[i] == '/') && IsElement(name) ? UpToClose(text, at, i) : 0;
   }
-  if (!IsBlank(after)) return 0;
-  // Any other name: a tag when an attribute follows (name=).
   while (i < text.size() && IsBlank(text[i])) ++i;
+  if (i < text.size() && (text[i] == '>' || text[i] == '/')) {
+    return IsElement(name) ? UpToClose(text, at, i) : 0;
+  }
+  // Any name: a tag when an attribute follows (name=), not words ("a<b and b>c").
   const std::size_t attribute = i;
   while (i < text.size() && (IsNameChar(text[i]) || text[i] == '_' || text[i] == ':')) ++i;
   if (i == attribute || !IsLetter(text[attribute])) return 0;

@@ -7,9 +7,9 @@
 //  - "<!--" ... "-->", "<!" followed by a letter ... ">", "<?" ... ">";
 //  - "<" or "</", a name of an HTML element (a, span, p, br, img, strong, ...,
 //    and any name holding "-", as custom elements do; any letter case), then
-//    ">", "/" or white space, and so on to the next ">";
+//    ">" or "/" (blanks before them allowed), and so on to the next ">";
 //  - "<" or "</" and any name followed by white space and an attribute
-//    (name=): <x data-id="1">.
+//    (name=): <x data-id="1">, <b class="x">. "a<b and b>c" is no tag.
 // A tag never spans more than 2000 bytes and always ends in ">".
 // Example: StripTags("看<a class=\"r\">图2</a>") == "看图2",
 //          StripTags("List<String>") == "List<String>"
