@@ -1,5 +1,7 @@
 #include "app/run_article_lookup.h"
 
+#include <vector>
+
 #include "app/carry_out_outcome.h"
 #include "app/query_hints.h"
 #include "text/codepage.h"
@@ -18,6 +20,11 @@ constexpr const char* kResultBoxes[] = {"编辑框_原始ID",   "编辑框_微�
 std::optional<Text> ArticleLookupInput(Controls& ui) {
   if (ui.GetControlTextColor(kArticleQueryBox) != kColorBlack) return std::nullopt;
   Text address = TrimBlanks(ui.GetControlText(kArticleQueryBox));
+  // A link pasted with text around it: the first address in it is looked
+  // up, and the box shows it.
+  if (const std::vector<Text> found = FindAddresses(address); !found.empty()) {
+    address = found.front();
+  }
   ui.SetControlText(kArticleQueryBox, address);
   return address;
 }

@@ -4,8 +4,9 @@
 // lookup itself (which runs on the worker, see article_account_page.cpp):
 //   1. ArticleLookupInput: the query box still grey (its hint showing): no
 //      run (the caller shows kEnterLinkNotice); only the colour is tested.
-//      Else the box's text with leading and trailing ASCII spaces removed,
-//      written back before the request starts.
+//      Else the box's text with leading and trailing ASCII spaces removed;
+//      where that holds an address among other text, the first address
+//      (FindAddresses); written back before the request starts.
 //   2. ClearArticleResults: the seven result boxes emptied as the run starts,
 //      so results of two lookups never mix.
 //   3. LookupArticleAccount with that address.

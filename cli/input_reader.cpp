@@ -69,6 +69,17 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
+// One word of ASCII: no blank, no byte beyond ASCII. A line holding no
+// address that is such a word stands where an address would.
+bool LooksLikeAnAddress(std::string_view line) {
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80 || kAsciiBlanks.find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Gathers inputs from text handed over in pieces.
 class Collector {
  public:
@@ -83,10 +94,9 @@ class Collector {
       atStart_ = false;
     }
     std::size_t cut = std::string::npos;
-    if (command_ == Command::kLatest) {
-      const auto lf = pending_.rfind('\n');
-      if (lf != std::string::npos) cut = lf + 1;
-    } else {
+    const auto lf = pending_.rfind('\n');
+    if (lf != std::string::npos) cut = lf + 1;
+    if (command_ != Command::kLatest && cut == std::string::npos) {
       const auto blank = pending_.find_last_of(kAsciiBlanks);
       if (blank != std::string::npos) cut = blank + 1;
       if (cut == std::string::npos && pending_.size() > kLongestRun) cut = pending_.size();
@@ -95,6 +105,9 @@ class Collector {
     Read(std::string_view(pending_).substr(0, cut));
     pending_.erase(0, cut);
   }
+
+  // Whether an address was found anywhere in the text so far.
+  [[nodiscard]] bool AnyAddress() const { return anyAddress_; }
 
   // The text is over: reads what is left.
   InputList Finish() {
@@ -117,15 +130,30 @@ class Collector {
       }
       return;
     }
-    if (Trimmed(text).empty()) return;
-    for (const Text& address : FindAddresses(ToProgramText(text))) {
-      list_.inputs.push_back(TextToUtf8(address));
+    // Line by line: a line that holds no address but stands where one
+    // would (one word of ASCII, no blank inside: "mp.weixin.qq.com",
+    // "http://") is an input of its own, whose record then says it is no
+    // address; a line of prose without an address is passed over.
+    std::size_t start = 0;
+    while (start < text.size()) {
+      auto end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view line = Trimmed(text.substr(start, end - start));
+      start = end + 1;
+      if (line.empty()) continue;
+      const std::vector<Text> found = FindAddresses(ToProgramText(line));
+      anyAddress_ = anyAddress_ || !found.empty();
+      if (found.empty() && LooksLikeAnAddress(line)) {
+        list_.inputs.push_back(TextToUtf8(ToProgramText(line)));
+      }
+      for (const Text& address : found) list_.inputs.push_back(TextToUtf8(address));
     }
   }
 
   Command command_;
   std::string pending_;
   bool atStart_ = true;
+  bool anyAddress_ = false;
   InputList list_;
 };
 
@@ -140,11 +168,9 @@ InputList InputsFromArguments(const std::vector<std::string>& args, Command comm
       list.inputs.push_back(TextToUtf8(ToProgramText(trimmed)));
       continue;
     }
-    InputList found = InputsFromText(trimmed, command);
-    if (found.inputs.empty()) {
-      list.inputs.push_back(TextToUtf8(ToProgramText(trimmed)));
-    }
-    for (auto& input : found.inputs) list.inputs.push_back(std::move(input));
+    const std::vector<Text> found = FindAddresses(ToProgramText(trimmed));
+    if (found.empty()) list.inputs.push_back(TextToUtf8(ToProgramText(trimmed)));
+    for (const Text& address : found) list.inputs.push_back(TextToUtf8(address));
   }
   return list;
 }
@@ -178,7 +204,9 @@ InputList InputsFromStream(std::FILE* stream, const std::string& name, Command c
                      "; nothing was fetched"};
   }
   InputList list = collector.Finish();
-  if (list.inputs.empty()) {
+  // A text without a single address is no list of links at all.
+  if (list.inputs.empty() || (command != Command::kLatest && !collector.AnyAddress())) {
+    list.inputs.clear();
     list.error = command == Command::kLatest ? name + " holds no query (one a line)"
                                              : name + " holds no address (such as "
                                                       "https://mp.weixin.qq.com/s/...)";

@@ -3,8 +3,10 @@
 // The inputs of a batch, from the arguments or from a file (or standard
 // input), read whole before the first fetch so that the total is known. For
 // article and resolve an input is an address (as the short-link tool finds
-// them: a scheme of letters, "://", up to the next white space); for latest
+// them: FindAddresses, lookups/lookups.h); for latest
 // it is a query, one a line. Inputs are UTF-8 as given.
+// A file for article or resolve that holds no address at all is refused
+// as a whole (see InputsFromFile).
 // Example:
 //   InputList in = InputsFromText("see https://a.example/1 and\nhttps://b.example/2",
 //                                 Command::kResolve);
@@ -35,14 +37,18 @@ struct InputList {
 
 // From text: for latest every non-blank line, trimmed (a line that is not
 // UTF-8 is read as GB18030, the code page of Chinese Windows); for article
-// and resolve every address in it. A UTF-8 byte order mark at the start is
-// skipped. No error is set here.
+// and resolve every address in it (FindAddresses: as a person sees it in
+// the text), and each line that holds none but is one word of ASCII without
+// a blank ("mp.weixin.qq.com", "htp:/x"), trimmed, so that its record says it is no
+// address instead of it being dropped unseen. A UTF-8 byte order mark at
+// the start is skipped. No error is set here.
 [[nodiscard]] InputList InputsFromText(std::string_view text, Command command);
 
 // From a file, or standard input for "-", read in blocks so that a large
 // file of text costs memory for its inputs, not for its size. Errors (in
 // words for the user, naming the file): it cannot be opened or read; it
-// holds a zero byte, which text does not (binary data); it holds no input.
+// holds a zero byte, which text does not (binary data); it holds no input
+// (for article and resolve: not a single address).
 [[nodiscard]] InputList InputsFromFile(const std::string& path, Command command);
 
 // The same from an open stream; name is what messages call it.

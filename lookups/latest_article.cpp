@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "http/http.h"
+#include "lookups/article_fetch.h"
 #include "lookups/lookups.h"
 #include "lookups/marker_text.h"
 #include "lookups/web_address.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr std::string_view kSearchPrefix =
     "http://weixin.sogou.com/weixin?type=1&s_from=input&query=";
 constexpr std::string_view kSearchSuffix = "&ie=utf8&_sug_=y&_sug_type_=";
-
-// Article pages are asked for as a browser coming from the service's own
-// site would ask.
-constexpr std::string_view kArticleReferer = "https://mp.weixin.qq.com/";
 
 // The search address for a query, as the tool has always built it.
 Text SearchAddress(std::string_view query) {
@@ -99,15 +96,15 @@ void FillArticleFields(const FetchResult& fetched, const ArticlePage& read, Late
   }
 }
 
-// Fetches the article at address and fills the article fields, the link
-// and the status.
+// Fetches the article at address (an account that moved followed once) and
+// fills the article fields, the link and the status.
 void ReadArticle(std::string_view address, const FetchSettings& settings, LatestArticle& out,
                  Text& notice) {
   out.link = Text(address);
-  const FetchResult fetched =
-      FetchPage(address, settings, FetchExtras{.referer = Text(kArticleReferer)});
+  const ArticleFetch got = FetchArticlePage(address, settings);
+  const FetchResult& fetched = got.fetched;
   if (FetchFailed(fetched, out, notice)) return;
-  const ArticlePage read = ReadArticlePage(fetched.page, fetched.finalAddress);
+  const ArticlePage& read = got.read;
   // Where a redirect led to the article, that is its address; a redirect to
   // a verification page or anything else is no link to copy.
   if (read.kind == PageKind::kArticle && !fetched.finalAddress.empty()) {

@@ -65,19 +65,23 @@ struct ArticleLookup {
 };
 
 // Fetches the article page (a GET of address exactly as given; the caller
-// trims it), cuts the fields with the classic markers (first occurrence,
-// case-sensitive) and takes the page reader's value (pages/article_page.h)
-// wherever a cut gives nothing or what the field cannot hold. A page of an
-// account that moved is followed once to its new address. Never fails:
+// trims it; lookups/article_fetch.h: an account that moved is followed once)
+// and reads it with the page reader (pages/article_page.h), which gives
+// every field. The classic marker cuts (lookups/classic_cuts.h) stand in
+// only on a page the reader knows nothing of (not an article, no state, no
+// account page), each only with a value its field can hold. Never fails:
 //  - an original ID found: the outcome copies the WeChat number, or the
-//    original ID when there is none; a removed page that still names its
-//    account (violation) also carries its notice in outcome.notice;
+//    original ID when there is none; a page that names its account without
+//    being an article (a violation, the account's own page) also carries
+//    its notice in outcome.notice;
 //  - none: the notice names the cause: the page's state ("该文章已被发布者删除",
-//    "链接已过期", "微信要求验证（环境异常）…", ...), a network failure
-//    ("网络连接失败：超时", ...), "已取消", or for any other page
+//    "链接已过期", "微信要求验证（环境异常）…", "该链接不是文章（…）…"), a network
+//    failure ("网络连接失败：超时", ...), "已取消", or for any other page
 //    "未获得原始ID，请确认微信链接是否正确".
-// A page without a publish stamp shows an empty publish time. details.status
-// says the same in a machine's words. Touches no control.
+// The account's own pages (profile, about, history: PageKind::kAccountPage)
+// give the status kNotArticle with the account values they carry. A page
+// without a publish stamp shows an empty publish time. details.status says
+// the same in a machine's words. Touches no control.
 [[nodiscard]] ArticleLookup LookupArticleAccount(std::string_view address,
                                                  const FetchSettings& settings = {});
 
@@ -126,10 +130,11 @@ struct LatestArticle {
 //    click parameters k and h, and asked for with the search answer's
 //    cookies and the search's address (after redirects) as Referer; the
 //    address its page builds is fetched;
-// and the article page is read with ReadArticlePage: original ID, title and
-// summary from the reader; the tool's classic cuts stand in only on a page
-// the reader does not know as an article, and only with a value the field
-// can hold.
+// and the article page is fetched as every tool fetches one
+// (lookups/article_fetch.h: an account that moved is followed once) and read
+// with ReadArticlePage: original ID, title and summary from the reader; the
+// tool's classic cuts stand in only on a page the reader knows nothing of,
+// and only with a value the field can hold.
 // Never fails; status and outcome say how it ended:
 //  - kOk: copy the link;
 //  - an account found, but no article read (no latest article, anti-spider
@@ -149,7 +154,7 @@ struct LatestArticle {
 struct ShortLinkResult {
   int index = 0;          // 1-based position among the addresses found
   int total = 0;          // how many addresses the text holds
-  Text address;           // as it stands in the text
+  Text address;           // as it stands in the text ("https://" first when it had no scheme)
   Text link;              // the permanent link, or "" (an empty line)
   LookupStatus status = LookupStatus::kNotFound;
   Text networkDetail;     // for kNetworkFailure and kBadAddress: the engine's words
@@ -166,22 +171,29 @@ struct ShortLinkRun {
   Text remainingInput;    // the input from the first address not done; "" when all done
 };
 
-// Every address in text, in order: a scheme of letters (the class A-z, so
-// also [ \ ] ^ _ and `; any letter case), "://", then up to the next white
-// space (the same address twice is listed twice; characters stuck to the
-// end, such as "。" or ")", are part of it).
+// Every address in text, in order, as a person reading the text sees it
+// (text/web_addresses.h): a scheme of letters and "://", or
+// "mp.weixin.qq.com/" without a scheme (given "https://" first), up to the
+// first character that cannot be part of an address (white space, any
+// character beyond ASCII such as "，" or "）", quotes, "<", ">"), less the
+// sentence punctuation and unopened closing brackets at its end. The same
+// address twice is listed twice.
 [[nodiscard]] std::vector<Text> FindAddresses(std::string_view text);
 
 // The permanent link of the page one address leads to (a GET of the address
-// as given, an account that moved followed once):
+// as given, lookups/article_fetch.h: an account that moved followed once),
+// always in the canonical form https://mp.weixin.qq.com/s?__biz=…&mid=…
+// &idx=…&sn=… (sn in lower case, no chksm, no "#rd"):
 //  - the reader's permanent link (ArticlePage::permanentLink) when it makes
 //    one: status kOk;
 //  - on a page that carries none of biz, mid, idx and sn: the classic cut,
 //    the quoted value after "msg_link" before "user_uin", with "\x26amp;",
-//    "&amp;" and "\x26" (any letter case) turned into "&": kOk;
-//  - never a text that is not an http or https address: "" with kNotFound;
+//    "&amp;" and "\x26" (any letter case) turned into "&", made canonical:
+//    kOk; a cut that gives no permanent link (a short or temporary link,
+//    a part missing or malformed) gives "" with kNotFound;
 //  - a page that is not an article: "" with its status (kDeleted, kExpired,
-//    kVerificationWall, kTooFrequent, ...);
+//    kVerificationWall, kTooFrequent, kNotArticle for an account's own
+//    page, ...);
 //  - no answer: "" with kNetworkFailure, kBadAddress or kCancelled.
 // index and total are 1.
 [[nodiscard]] ShortLinkResult ResolveShortLink(std::string_view address,

@@ -9,71 +9,37 @@
 #include <vector>
 
 #include "http/http.h"
+#include "lookups/article_fetch.h"
 #include "lookups/lookups.h"
 #include "lookups/web_address.h"
 #include "pages/article_page.h"
-#include "regex/regex.h"
 #include "text/markers.h"
+#include "text/web_addresses.h"
 
 namespace gavrel {
 namespace {
 
 
-// A scheme of letters (the class A-z also admits [ \ ] ^ _ and `), "://",
-// then everything up to the next white space.
-//
-// The lookbehind changes no match: a match never begins right after a scheme
-// character, since the search would have begun it at that character already
-// (and a match ends at white space, so the next search starts at one). What
-// it saves is time: without it a long run of letters that leads to no "://"
-// is scanned again from each of its characters, quadratic in its length, so
-// that a pasted text of a few hundred thousand letters would freeze the
-// window for minutes. With it each run is scanned once.
-constexpr std::string_view kAddressPattern = "(?<![a-zA-z])[a-zA-z]+://[^\\s]*";
-
 // The link the classic cut gives, for a page that carries none of biz, mid,
 // idx and sn: the quoted value after "msg_link" (before "user_uin"), with
 // the escaped forms of "&" ("\x26amp;", "&amp;", "\x26", any letter case)
-// turned into "&"; "" when that is no address.
+// turned into "&", in the canonical permanent form; "" when that is no
+// permanent link.
 Text ClassicLinkFrom(std::string_view page) {
   const Text piece = TextBetween(page, "msg_link", "user_uin");
   const Text value = TextBetween(piece, "\"", "\"");
   Text link = ReplaceBatch(value, std::nullopt, 1, false, "\\x26amp;", "&", "&amp;", "&",
                            "\\x26", "&");
-  return IsWebAddress(link) && IsShowableValue(link) ? link : Text();
-}
-
-// Article pages are asked for as a browser coming from the service's own
-// site would ask.
-constexpr std::string_view kArticleReferer = "https://mp.weixin.qq.com/";
-
-// An address found in the text and where it starts (0-based byte offset).
-struct FoundAddress {
-  Text text;
-  std::size_t at = 0;
-};
-
-std::vector<FoundAddress> FindAddressesAt(std::string_view text) {
-  RegexObject addresses;
-  // Case ignored, multi-line, every match. Should the pattern not compile,
-  // the object counts no match.
-  addresses.Create(kAddressPattern, text, false, true, true);
-  std::vector<FoundAddress> found;
-  const int count = addresses.MatchCount();
-  found.reserve(static_cast<std::size_t>(count));
-  for (int i = 1; i <= count; ++i) {
-    int position = -2;
-    Text match = addresses.MatchText(i, &position);
-    found.push_back({std::move(match), position < 0 ? 0 : static_cast<std::size_t>(position)});
-  }
-  return found;
+  return IsWebAddress(link) && IsShowableValue(link) ? CanonicalPermanentLink(link) : Text();
 }
 
 }  // namespace
 
 std::vector<Text> FindAddresses(std::string_view text) {
   std::vector<Text> addresses;
-  for (FoundAddress& found : FindAddressesAt(text)) addresses.push_back(std::move(found.text));
+  for (FoundWebAddress& found : FindWebAddresses(text)) {
+    addresses.push_back(std::move(found.address));
+  }
   return addresses;
 }
 
@@ -82,15 +48,9 @@ ShortLinkResult ResolveShortLink(std::string_view address, const FetchSettings& 
   result.index = 1;
   result.total = 1;
   result.address = Text(address);
-  const FetchExtras extras{.referer = Text(kArticleReferer)};
-  FetchResult fetched = FetchPage(address, settings, extras);
-  ArticlePage read = ReadArticlePage(fetched.page, fetched.finalAddress);
-  // An account that moved leaves a page pointing at its new home: follow it
-  // once.
-  if (fetched.ok && read.kind == PageKind::kMigrated && !read.migrationTarget.empty()) {
-    fetched = FetchPage(read.migrationTarget, settings, extras);
-    read = ReadArticlePage(fetched.page, fetched.finalAddress);
-  }
+  const ArticleFetch got = FetchArticlePage(address, settings);
+  const FetchResult& fetched = got.fetched;
+  const ArticlePage& read = got.read;
   if (!fetched.ok) result.failure = fetched.failure;
   if (fetched.cancelled) {
     result.status = LookupStatus::kCancelled;
@@ -122,15 +82,15 @@ ShortLinkRun ResolveShortLinks(std::string_view text,
                                const std::function<void(const ShortLinkResult&)>& onLine,
                                const FetchSettings& settings) {
   ShortLinkRun run;
-  const std::vector<FoundAddress> found = FindAddressesAt(text);
+  const std::vector<FoundWebAddress> found = FindWebAddresses(text);
   const int total = static_cast<int>(found.size());
   for (int i = 0; i < total; ++i) {
-    const FoundAddress& address = found[static_cast<std::size_t>(i)];
+    const FoundWebAddress& address = found[static_cast<std::size_t>(i)];
     ShortLinkResult result;
     if (settings.cancel != nullptr && settings.cancel->load()) {
       result.status = LookupStatus::kCancelled;
     } else {
-      result = ResolveShortLink(address.text, settings);
+      result = ResolveShortLink(address.address, settings);
     }
     if (result.status == LookupStatus::kCancelled || IsBlock(result.status)) {
       // This address is not done: the input from here on is what is left.

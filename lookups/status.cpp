@@ -44,6 +44,7 @@ LookupStatus StatusOfPage(PageKind kind) {
     case PageKind::kSystemError: return LookupStatus::kSystemError;
     case PageKind::kTooFrequent: return LookupStatus::kTooFrequent;
     case PageKind::kVerificationWall: return LookupStatus::kVerificationWall;
+    case PageKind::kAccountPage: return LookupStatus::kNotArticle;
     case PageKind::kNotArticle: return LookupStatus::kNotArticle;
   }
   return LookupStatus::kNotArticle;
@@ -63,8 +64,9 @@ Text StatusNotice(LookupStatus status) {
   switch (status) {
     case LookupStatus::kOk: return {};
     case LookupStatus::kNotFound:
-    case LookupStatus::kBadAddress:
-    case LookupStatus::kNotArticle: return Utf8ToText(u8"未获得原始ID，请确认微信链接是否正确");
+    case LookupStatus::kBadAddress: return Utf8ToText(u8"未获得原始ID，请确认微信链接是否正确");
+    case LookupStatus::kNotArticle:
+      return Utf8ToText(u8"该链接不是文章（公众号主页、介绍或历史消息页），请使用文章链接");
     case LookupStatus::kDeleted: return Utf8ToText(u8"该文章已被发布者删除");
     case LookupStatus::kViolation: return Utf8ToText(u8"该内容因违规无法查看");
     case LookupStatus::kUnavailable: return Utf8ToText(u8"该内容暂时无法查看，请稍后再试");

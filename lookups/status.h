@@ -27,7 +27,7 @@ enum class LookupStatus {
   kSystemError,
   kTooFrequent,       // a block: stop a batch
   kVerificationWall,  // a block: stop a batch
-  kNotArticle,
+  kNotArticle,        // the link leads to an account's own page (profile, about, history), no article
   kNoAccount,         // the search found no account
   kAntiSpider,        // Sogou asks for a captcha: a block
   kBadAddress,        // the input is no address the engine can ask for

@@ -5,11 +5,18 @@
 // the order below is the order of trust:
 //  1. today's and the classic script variables ("var user_name = ...",
 //     "window.alias = ...") - the page's own declarations, first one wins;
+//     a "var" counts only at the top level of a script (not the "var idx"
+//     of a loop or a function body);
 //  2. window.cgiDataNew, the only source on picture and text shares;
 //  3. the "d." objects of 2018-19 video and picture pages;
-//  4. the document head and profile (og: meta tags, the js_name link);
-//  5. the classic publish-time statement (var t="...",n="...",s="...").
-// Then a page without an original ID is checked for the non-article states.
+//  4. the classic publish-time statement (var t="...",n="...",s="...");
+//  5. the document head and profile (og: meta tags, the js_name link).
+// The four parts of the permanent link are the exception: where the page's
+// data object (window.cgiDataNew, or a "d." object's msg_link) carries all
+// four, they win over loose declarations.
+// Then the kind: article data (1-4) makes an article whatever words the
+// page also holds; else the words of a non-article state; else the
+// article's body elements; else an account's own page.
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +25,9 @@
 
 #include "pages/article_page.h"
 #include "pages/field_checks.h"
+#include "pages/markup.h"
 #include "pages/page_states.h"
+#include "pages/script_scope.h"
 #include "pages/script_values.h"
 #include "pages/value_decoding.h"
 #include "text/codepage.h"
@@ -34,6 +43,8 @@ using pages::ReadValueExpression;
 struct Gathered {
   ArticlePage page;
   Text bizuin;  // a share's account (window.cgiDataNew)
+  Text cgiMid, cgiIdx, cgiSn;  // window.cgiDataNew's other parts of the link
+  Text dotLink;                // a "d." object's msg_link
   Text ogUrl;
   Text cgiLink;
   Text cgiTimeStamp;  // from window.cgiDataNew's create_time text, to the minute
@@ -86,11 +97,21 @@ constexpr std::array<std::string_view, 14> kVarNames = {
 constexpr std::array<std::string_view, 6> kWindowNames = {
     "alias", "ct", "msg_title", "user_name", "cgiDataNew", "cgiData"};
 
+// text without the tabs and line breaks (and blanks among them) at its
+// ends: a profile block pads the nickname with them.
+std::string_view TrimLineBreaks(std::string_view text) {
+  constexpr std::string_view kWhite = " \t\r\n\f";
+  const std::size_t first = text.find_first_not_of(kWhite);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
+}
+
 // Every text field in the form the page shows: entity references undone
-// (htmlDecode's work, and a browser's in attributes), blanks at the ends
-// trimmed, and dropped when markup or an escape is still left.
+// (htmlDecode's work, and a browser's in attributes), tags taken out with
+// their text kept ("<a class=...>图2</a>" is "图2"; "List<String>" is text),
+// blanks at the ends trimmed, and dropped when an escape is still left.
 Text Showable(std::string_view value) {
-  Text decoded = TrimBothEnds(pages::DecodeHtmlEntities(value));
+  Text decoded = TrimBothEnds(TrimLineBreaks(pages::StripTags(pages::DecodeHtmlEntities(value))));
   return IsShowableValue(decoded) ? decoded : Text();
 }
 
@@ -164,9 +185,9 @@ void ReadCgiDataNew(std::string_view text, std::size_t open, Gathered& g) {
       return true;
     }
     if (name == "bizuin") field = &g.bizuin;
-    if (name == "mid") field = &p.mid;
-    if (name == "idx") field = &p.idx;
-    if (name == "sn") field = &p.sn;
+    if (name == "mid") field = &g.cgiMid;
+    if (name == "idx") field = &g.cgiIdx;
+    if (name == "sn") field = &g.cgiSn;
     if (name == "item_show_type") field = &p.itemShowType;
     if (field != nullptr) Fill(*field, value, name);
     return true;
@@ -206,7 +227,15 @@ void ReadScriptVariables(std::string_view text, Gathered& g) {
     Fill(*field, ReadValueExpression(text, at), name);
     return true;
   };
-  pages::ScanDeclarations(text, "var ", kVarNames, assign);
+  // for (var idx = 0; idx < listLength; idx++)   (a picture share's swiper)
+  // !function(){var biz = null; ...}();          (library code)
+  // Neither is a value of the page.
+  pages::ScriptScope scope(text);
+  pages::ScanDeclarations(text, "var ", kVarNames, [&](std::string_view name, std::size_t at) {
+    const Text* field = ScriptField(g, name);
+    if (field == nullptr || !field->empty() || !scope.IsTopLevel(at)) return true;
+    return assign(name, at);
+  });
   bool cgiNewSeen = false, cgiSeen = false;
   pages::ScanDeclarations(text, "window.", kWindowNames, [&](std::string_view name, std::size_t at) {
     if (name == "cgiDataNew" || name == "cgiData") {
@@ -240,7 +269,10 @@ void ReadDotObject(std::string_view text, Gathered& g) {
     if (name == "title") Fill(p.title, value, name);
     if (name == "desc") Fill(p.summary, value, name);
     if (name == "ct") Fill(p.publishStamp, value, name);
-    if (name == "msg_link") Fill(p.msgLink, value, name);
+    if (name == "msg_link") {
+      Fill(p.msgLink, value, name);
+      Fill(g.dotLink, value, name);
+    }
     return true;
   });
 }
@@ -262,9 +294,10 @@ std::optional<Text> MetaContent(std::string_view text, std::string_view property
   const std::size_t start = content + 9;
   const std::size_t end = tag.find('"', start);
   if (end == std::string_view::npos) return std::nullopt;
-  // Attributes have been seen with "\x26quot;" inside; entity references
-  // are undone with every other field's at the end.
-  return pages::JsDecode(tag.substr(start, end - start));
+  // Attributes have been seen with "\x26quot;" inside, and a text share's
+  // og:title with its line breaks as "\n": the script escapes are undone
+  // here, entity references with every other field's at the end.
+  return pages::DecodeScriptEscapes(tag.substr(start, end - start));
 }
 
 // <a … id="js_name"> 轩辕的编程宇宙 </a>
@@ -328,9 +361,27 @@ std::optional<Text> ClassicStamp(std::string_view text) {
   }
 }
 
+// The four parts of the permanent link, and the link.
 void Finish(Gathered& g) {
   ArticlePage& p = g.page;
-  if (p.biz.empty()) p.biz = g.bizuin;
+  const std::optional<PermanentLinkParts> fromDot =
+      g.dotLink.empty() ? std::nullopt : SplitPermanentLink(g.dotLink);
+  if (!MakePermanentLink(g.bizuin, g.cgiMid, g.cgiIdx, g.cgiSn).empty()) {
+    p.biz = g.bizuin;
+    p.mid = g.cgiMid;
+    p.idx = g.cgiIdx;
+    p.sn = g.cgiSn;
+  } else if (fromDot) {
+    p.biz = fromDot->biz;
+    p.mid = fromDot->mid;
+    p.idx = fromDot->idx;
+    p.sn = fromDot->sn;
+  } else {
+    for (auto [field, data] : {std::pair{&p.biz, &g.bizuin}, std::pair{&p.mid, &g.cgiMid},
+                               std::pair{&p.idx, &g.cgiIdx}, std::pair{&p.sn, &g.cgiSn}}) {
+      if (field->empty()) *field = *data;
+    }
+  }
   if (p.msgLink.empty()) p.msgLink = g.cgiLink;
   p.permanentLink = MakePermanentLink(p.biz, p.mid, p.idx, p.sn);
   // Otherwise a link of the page in the permanent form gives all four.
@@ -346,6 +397,45 @@ void Finish(Gathered& g) {
   }
 }
 
+// Whether the page carries an article's own data: a title, a summary, a
+// publish stamp, an item_show_type, a part of a permanent link or the page's link,
+// from its script (not from the head, which an account's page has too).
+bool HasArticleData(const Gathered& g) {
+  const ArticlePage& p = g.page;
+  for (const Text* value : {&p.title, &p.summary, &p.publishStamp, &p.itemShowType, &p.msgLink, &p.biz,
+                            &p.mid, &p.idx, &p.sn, &g.bizuin, &g.cgiMid, &g.cgiIdx, &g.cgiSn,
+                            &g.cgiLink, &g.cgiTimeStamp}) {
+    if (!value->empty()) return true;
+  }
+  return false;
+}
+
+// The article's body elements, as attributes of a tag:
+// <div class="rich_media_content" id="js_content">. A script that only
+// names them (getElementById("js_content")) does not count.
+bool HasArticleElements(std::string_view text) {
+  for (std::string_view marker : {" id=\"js_content\"", " class=\"rich_media_content"}) {
+    if (text.find(marker) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+PageKind KindOf(std::string_view text, std::string_view finalAddress, bool hasData,
+                const ArticlePage& p) {
+  // A verification address is a wall whatever the page holds.
+  const PageKind byAddress = pages::DetectPageState({}, finalAddress);
+  if (byAddress != PageKind::kNotArticle) return byAddress;
+  if (hasData) return PageKind::kArticle;
+  const PageKind state = pages::DetectPageState(text, finalAddress);
+  if (state != PageKind::kNotArticle) return state;
+  if (HasArticleElements(text)) return PageKind::kArticle;
+  if (pages::IsAccountPageAddress(finalAddress) || !p.originalId.empty() ||
+      !p.nickname.empty() || !p.wechatNumber.empty()) {
+    return PageKind::kAccountPage;
+  }
+  return PageKind::kNotArticle;
+}
+
 }  // namespace
 
 bool IsShowableValue(std::string_view value) {
@@ -355,19 +445,15 @@ bool IsShowableValue(std::string_view value) {
       ++i;
       continue;
     }
-    if (c == '<' && i + 1 < value.size()) {
-      const char n = value[i + 1];
-      if ((n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z') || n == '/' || n == '!' || n == '?') {
-        return false;
-      }
-    }
+    if (c == '<' && pages::TagLength(value, i) > 0) return false;
     if (c == '&') {
       const std::string_view rest = value.substr(i + 1);
       for (std::string_view e : {"amp;", "lt;", "gt;", "quot;", "#"}) {
         if (rest.starts_with(e)) return false;
       }
     }
-    if (c == '\\' && i + 1 < value.size() && (value[i + 1] == 'x' || value[i + 1] == 'u')) {
+    if (c == '\\' && i + 1 < value.size() &&
+        std::string_view("xunrt\"'/").find(value[i + 1]) != std::string_view::npos) {
       return false;
     }
   }
@@ -378,18 +464,20 @@ ArticlePage ReadArticlePage(std::string_view text, std::string_view finalAddress
   Gathered g;
   ArticlePage& p = g.page;
   ReadScriptVariables(text, g);
-  if (p.originalId.empty() || p.title.empty()) ReadDotObject(text, g);
-  ReadDocumentHead(text, g);
+  // The "d." objects, where the script variables leave the account or the
+  // title open, or no data object gives the permanent link's parts.
+  if (p.originalId.empty() || p.title.empty() ||
+      MakePermanentLink(g.bizuin, g.cgiMid, g.cgiIdx, g.cgiSn).empty()) {
+    ReadDotObject(text, g);
+  }
   if (p.publishStamp.empty()) Fill(p.publishStamp, ClassicStamp(text), "ct");
   if (p.publishStamp.empty()) p.publishStamp = g.cgiTimeStamp;
+  const bool hasData = HasArticleData(g);
+  ReadDocumentHead(text, g);
   Finish(g);
 
-  // An original ID from the article's own variables makes an article. A
-  // removed page names its account in window.cgiData instead.
-  const bool hasArticle = !p.originalId.empty();
-  const PageKind state =
-      pages::DetectPageState(hasArticle ? std::string_view{} : text, finalAddress);
-  p.kind = state == PageKind::kNotArticle && hasArticle ? PageKind::kArticle : state;
+  // A removed page names its account in window.cgiData instead.
+  p.kind = KindOf(text, finalAddress, hasData, p);
   if (p.kind != PageKind::kMigrated) p.migrationTarget.clear();
   if (p.kind != PageKind::kViolation) p.reason.clear();
   if (p.kind != PageKind::kArticle) {
@@ -413,6 +501,7 @@ std::string_view PageKindName(PageKind kind) {
     case PageKind::kSystemError: return "system_error";
     case PageKind::kTooFrequent: return "too_frequent";
     case PageKind::kVerificationWall: return "verification_wall";
+    case PageKind::kAccountPage: return "account_page";
     case PageKind::kNotArticle: return "not_article";
   }
   return "not_article";

@@ -9,10 +9,12 @@
 // apart by its own words.
 //
 // Every value comes out decoded as the page itself would show it (JS string
-// escapes, JsDecode, htmlDecode, .html(false), "&amp;" and "\x26amp;" in
-// links), and checked for its field: a value that still holds markup or an
-// escape, an original ID that is not a "gh_" name, a stamp that is not
-// digits, a biz that is not the base64 of a number, is no value ("").
+// escapes, wherever the page left them, an attribute included; JsDecode,
+// htmlDecode, .html(false), "&amp;" and "\x26amp;" in links), tags taken out
+// of text values with their text kept, and checked for its field: a value
+// that still holds an escape, an original ID that does not look like an
+// account's user name, a stamp that is not digits, a biz that is not the
+// base64 of a number, is no value ("").
 //
 // Example:
 //   ArticlePage p = ReadArticlePage(page);
@@ -43,18 +45,20 @@ enum class PageKind {
   kSystemError,       // 系统出错 / 参数错误
   kTooFrequent,       // 你的访问过于频繁，需要从微信打开验证身份
   kVerificationWall,  // 环境异常 ... 去验证 (wappoc_appmsgcaptcha and the like)
+  kAccountPage,       // an account's profile, about, history or home page: no
+                      // article, but the account values it carries are read
   kNotArticle,        // none of the above: not an article page at all
 };
 
 // Short English name of a kind, stable for machine-readable output:
 // "ok" for kArticle, then "deleted", "violation", "unavailable", "expired",
 // "complaint", "migrated", "account_blocked", "send_failed", "system_error",
-// "too_frequent", "verification_wall", "not_article".
+// "too_frequent", "verification_wall", "account_page", "not_article".
 [[nodiscard]] std::string_view PageKindName(PageKind kind);
 
 struct ArticlePage {
   PageKind kind = PageKind::kNotArticle;
-  Text originalId;      // "gh_..." or ""
+  Text originalId;      // the account's user name, "gh_..." (older ones "wxid_..."), or ""
   Text wechatNumber;    // the account's alias; "" when it has none
   Text nickname;
   Text title;           // a text share's title is its text, LF inside
@@ -79,16 +83,29 @@ struct ArticlePage {
 // finally served from (after redirects): a verification address
 // (wappoc_appmsgcaptcha, secitptpage/verify, /mp/verify) makes the page
 // kVerificationWall whatever it holds. Any bytes in; never fails.
-// A page carrying an account's original ID and article values is kArticle
-// even if it also holds words of a non-article state (an article may quote
-// them); values that a non-article page still carries (the violation page's
-// account) are returned with its kind.
+// The kind, in this order:
+//  - kArticle when the page's script carries article data (a title, a
+//    summary, a publish stamp, item_show_type, a part of the permanent link, the
+//    page's link), even if it also holds words of a non-article state (an
+//    article may quote them);
+//  - else the state its words name (page_states.h), the verification wall
+//    first: "环境异常", "完成验证后即可继续访问", "去验证", "verifycode",
+//    "请输入图片中的字符" (never a bare "验证"), however large the page;
+//  - else kArticle when it has the article's body elements as attributes
+//    (id="js_content", class="rich_media_content");
+//  - else kAccountPage when its address is an account's own page or it
+//    carries an account's values (user name, nickname, WeChat number);
+//  - else kNotArticle.
+// Values that a non-article page still carries (an account page's, the
+// violation page's account) are returned with its kind.
 [[nodiscard]] ArticlePage ReadArticlePage(std::string_view page,
                                           std::string_view finalAddress = {});
 
-// True when value is fit to show as a field: no markup tag ("<" followed by
-// a letter, "/", "!" or "?") and no escape left ("&amp;", "&lt;", "&gt;",
-// "&quot;", "&#", "\x", "\u"). Every value ReadArticlePage returns passes.
+// True when value is fit to show as a field: no markup tag (pages/markup.h:
+// "<span class=...>", "</a>", "<!--"; not "List<String>" or "<3") and no
+// escape left ("&amp;", "&lt;", "&gt;", "&quot;", "&#", and a backslash
+// before x, u, n, r, t, a quote or "/"). Every value ReadArticlePage
+// returns passes.
 [[nodiscard]] bool IsShowableValue(std::string_view value);
 
 // A permanent article address in its canonical form

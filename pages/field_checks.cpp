@@ -73,8 +73,13 @@ bool Base64Decode(std::string_view text, std::string& out) {
 }  // namespace
 
 bool IsOriginalId(std::string_view value) {
-  return value.size() > 3 && value.size() <= 43 && value.starts_with("gh_") &&
-         AllNameChars(value.substr(3));
+  if (value.size() < 3 || value.size() > 64 || !AllNameChars(value)) return false;
+  const char first = value[0];
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
+  for (std::string_view word : {"null", "undefined", "true", "false"}) {
+    if (value == word) return false;
+  }
+  return true;
 }
 
 bool IsWechatNumber(std::string_view value) {

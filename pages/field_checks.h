@@ -10,7 +10,10 @@
 
 namespace gavrel {
 
-// "gh_" followed by 1 to 40 letters, digits, "_" or "-".
+// An account's user name, as pages declare it: 3 to 64 letters, digits,
+// "_" or "-", the first a letter ("gh_fe02be2b2ff0", and the "wxid_..." of
+// accounts registered long ago). Markup, a script expression
+// ("window.user_name") and the words null, undefined, true and false are not.
 [[nodiscard]] bool IsOriginalId(std::string_view value);
 // A WeChat number: 1 to 40 letters, digits, "_" or "-".
 [[nodiscard]] bool IsWechatNumber(std::string_view value);

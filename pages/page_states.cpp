@@ -20,8 +20,12 @@ struct StateWords {
 // In the order they are tried.
 const std::vector<StateWords>& States() {
   static const std::vector<StateWords> states = {
-      // <p>当前环境异常，完成验证后即可继续访问。</p> ... 去验证
-      {PageKind::kVerificationWall, {u8"完成验证后即可继续访问", u8"环境异常"}},
+      // <p>当前环境异常，完成验证后即可继续访问。</p> ... 去验证; the older form
+      // asks for the characters of a picture (verifycode). A bare 验证 says
+      // nothing: article text has it.
+      {PageKind::kVerificationWall,
+       {u8"完成验证后即可继续访问", u8"环境异常", u8"去验证", u8"请输入图片中的字符",
+        u8"verifycode"}},
       // 你的访问过于频繁，需要从微信打开验证身份，是否需要继续访问当前页面？
       {PageKind::kTooFrequent, {u8"访问过于频繁", u8"需要从微信打开验证身份"}},
       // <h2 class="weui-msg__title warn">该内容已被发布者删除</h2>
@@ -66,7 +70,17 @@ const std::vector<std::vector<Text>>& StateWordsText() {
 constexpr std::array<std::string_view, 4> kVerifyPaths = {
     "/mp/wappoc_appmsgcaptcha", "secitptpage/verify", "/mp/verify", "wappoc_appmsgcaptcha"};
 
+constexpr std::array<std::string_view, 4> kAccountPagePaths = {
+    "/mp/profile_ext", "/mp/aboutbiz", "/mp/homepage", "/mp/getmasssendmsg"};
+
 }  // namespace
+
+bool IsAccountPageAddress(std::string_view address) {
+  for (std::string_view path : kAccountPagePaths) {
+    if (address.find(path) != std::string_view::npos) return true;
+  }
+  return false;
+}
 
 PageKind DetectPageState(std::string_view page, std::string_view finalAddress) {
   for (std::string_view path : kVerifyPaths) {

@@ -17,4 +17,9 @@ namespace gavrel::pages {
 // a wall may quote other words.
 [[nodiscard]] PageKind DetectPageState(std::string_view page, std::string_view finalAddress);
 
+// True for the addresses of an account's own pages, which are no article:
+// its profile and history (/mp/profile_ext), its about page (/mp/aboutbiz),
+// its home page (/mp/homepage) and the old history (/mp/getmasssendmsg).
+[[nodiscard]] bool IsAccountPageAddress(std::string_view address);
+
 }  // namespace gavrel::pages

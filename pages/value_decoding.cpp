@@ -181,6 +181,50 @@ Text JsDecode(std::string_view text) {
   return out;
 }
 
+Text DecodeScriptEscapes(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return Text(text);
+  Text out;
+  out.reserve(text.size());
+  Utf16Run pending;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (IsHigh(c)) {
+      pending.FlushInto(out);
+      i = CopyDoubleByte(text, i, out);
+      continue;
+    }
+    const char e = c == '\\' && i + 1 < text.size() ? text[i + 1] : '\0';
+    if (e == 'u') {
+      const long unit = HexValue(text, i + 2, 4);
+      if (unit >= 0) {
+        pending.Add(static_cast<char16_t>(unit));
+        i += 6;
+        continue;
+      }
+    }
+    pending.FlushInto(out);
+    if (e == 'x') {
+      const long v = HexValue(text, i + 2, 2);
+      if (v >= 0) {
+        out += CodePointToText(static_cast<char32_t>(v));
+        i += 4;
+        continue;
+      }
+    }
+    const char plain = e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+    if (e == 'n' || e == 'r' || e == 't' || e == '\\' || e == '\'' || e == '"' || e == '/') {
+      out += plain;
+      i += 2;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  pending.FlushInto(out);
+  return out;
+}
+
 Text DecodeHtmlEntities(std::string_view text) {
   struct Named {
     std::string_view name;

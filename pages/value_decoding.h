@@ -34,6 +34,15 @@ namespace gavrel::pages {
 // \x3e \x0a (either letter case) replaced by the characters they stand for.
 [[nodiscard]] Text JsDecode(std::string_view text);
 
+// The escapes a script string literal resolves, where a page left them in
+// text that is not script (an attribute holding JavaScript-escaped text, as
+// og:title does on text shares): \n \r \t \\ \' \" \/ \xHH and \uHHHH
+// (a surrogate pair written as two escapes becomes one character; an
+// escaped zero character is left out). A backslash before anything else, or
+// before too few hex digits, stays as it is. Double-byte characters are
+// stepped over whole.
+[[nodiscard]] Text DecodeScriptEscapes(std::string_view text);
+
 // Every HTML character reference in text replaced by its character: the
 // named ones pages use (amp lt gt quot apos nbsp yen) and decimal and hex
 // numeric ones. An unknown or unterminated reference stays as it is.

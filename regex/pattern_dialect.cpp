@@ -55,6 +55,12 @@ std::optional<std::u16string> TranslatePattern(std::u16string_view p) {
           out += kSpaceItems;
           out += u']';
         }
+      } else if (e == u'C' && !inClass) {
+        // One code unit, which would take half of a character beyond the
+        // BMP. PCRE2_NEVER_BACKSLASH_C alone does not refuse it once bad
+        // escapes are literal (it becomes the letter C), so it is refused
+        // here.
+        return std::nullopt;
       } else if (e == u'Q' || e == u'E') {
         out += e;  // ECMAScript: an escaped letter without meaning is the letter
       } else {

@@ -21,7 +21,9 @@ namespace gavrel::regex_detail {
 // become those letters. Everything else is copied unchanged, so that PCRE2
 // still reports a malformed pattern as an error. Empty optional for a
 // pattern that ends in a lone backslash, which PCRE2 would otherwise take as
-// a literal backslash once unknown escapes are literal.
+// a literal backslash once unknown escapes are literal, and for one that
+// holds \C outside a class (one UTF-16 code unit, which splits a character
+// beyond the BMP; ECMAScript has no such escape).
 [[nodiscard]] std::optional<std::u16string> TranslatePattern(std::u16string_view pattern);
 
 }  // namespace gavrel::regex_detail

@@ -32,12 +32,16 @@ namespace {
 //                     final line feed
 //   MATCH_UNSET_BACKREF  a reference to a group that took no part matches
 //                     the empty text
+//   NEVER_BACKSLASH_C \C (one code unit, which would split a character
+//                     beyond the BMP in half) is refused: the pattern does
+//                     not compile
 // and, in the compile context, BAD_ESCAPE_IS_LITERAL (\q is the letter q) and
 // the newline convention ANYCRLF: "." stops at LF and CR, and with multiline
 // ^ and $ match at LF, CR and CRLF.
 constexpr std::uint32_t kDialectOptions = PCRE2_UTF | PCRE2_NEVER_UCP | PCRE2_ALT_BSUX |
                                           PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY |
-                                          PCRE2_MATCH_UNSET_BACKREF;
+                                          PCRE2_MATCH_UNSET_BACKREF |
+                                          PCRE2_NEVER_BACKSLASH_C;
 
 // Bounds on one search, so that a pattern with exponential backtracking ends
 // instead of hanging (about a quarter of a second on (a+)+$). The match limit

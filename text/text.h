@@ -1,7 +1,8 @@
 // text/text.h
 //
 // The text toolkit: byte-string primitives, byte buffers, lists, marker
-// helpers, code-page conversions and query escaping. Include this header.
+// helpers, code-page conversions, query escaping and the web addresses in
+// pasted text. Include this header.
 #pragma once
 
 #include "text/bytes.h"
@@ -11,3 +12,4 @@
 #include "text/primitives.h"
 #include "text/text_list.h"
 #include "text/types.h"
+#include "text/web_addresses.h"

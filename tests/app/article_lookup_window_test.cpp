@@ -10,6 +10,7 @@
 
 #include <chrono>
 
+#include "app/project_links.h"
 #include "lookups/lookups.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
@@ -99,16 +100,21 @@ class ArticleLookupWindowTest final : public WindowTest {
       std::uint32_t color;
       QString notice;  // empty: the lookup runs and copies
       std::size_t requests;
+      QString shown;   // the box's text after the click
     };
     const Case cases[] = {
-        {"a link drawn grey", link, kColorHintGrey, QStringLiteral("请输入微信链接"), 0},
-        {"a link drawn in another colour", link, 0x000000FF, QStringLiteral("请输入微信链接"), 0},
-        // Black: the lookup runs on it, and the hint's text is no address.
+        {"a link drawn grey", link, kColorHintGrey, QStringLiteral("请输入微信链接"), 0, link},
+        {"a link drawn in another colour", link, 0x000000FF, QStringLiteral("请输入微信链接"), 0,
+         link},
+        // Black: the lookup runs on it, on the example address among its
+        // words, which the box then shows (the server has no such page).
         {"the hint's text drawn black", hint, kColorBlack,
-         QStringLiteral("未获得原始ID，请确认微信链接是否正确"), 0},
-        {"a link drawn black", link, kColorBlack, QString(), 1},
+         QStringLiteral("未获得原始ID，请确认微信链接是否正确"), 1,
+         QString::fromUtf8(kExampleArticleAddress)},
+        {"a link drawn black", link, kColorBlack, QString(), 1, link},
     };
     for (const Case& c : cases) {
+      server_->ClearRequests();
       SetTextOf(*window_, kQueryBox, c.text);
       window_->controls().SetControlTextColor(kQueryBox, c.color);
       NoticeRecorder notices;
@@ -116,7 +122,7 @@ class ArticleLookupWindowTest final : public WindowTest {
       const QStringList expected = c.notice.isEmpty() ? QStringList{} : QStringList{c.notice};
       QVERIFY2(notices.texts() == expected, c.name);
       QVERIFY2(server_->RequestCount() == c.requests, c.name);
-      QVERIFY2(TextOf(*window_, kQueryBox) == c.text, c.name);
+      QVERIFY2(TextOf(*window_, kQueryBox) == c.shown, c.name);
     }
     QCOMPARE(TextOf(*window_, "编辑框_原始ID"), QStringLiteral("gh_5a0e2d9b7c31"));
   }

@@ -81,7 +81,7 @@ class ShortLinksTest final : public WindowTest {
     RunResolve();
 
     const QString want = Lines({LongLink("1001"), LongLink("1002"), LongLink("1001"),
-                                LongLink("1003"), LongLink("1005"), QString(),
+                                LongLink("1003"), LongLink("1004"), QString(),
                                 LongLink("1006")});
     QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), want);
     QCOMPARE(ClipboardText(), want);
@@ -91,11 +91,10 @@ class ShortLinksTest final : public WindowTest {
     QCOMPARE(TextOf(*window_, kStatusLine), QStringLiteral("已转换 6 个，1 个失败（已留在输入框）"));
 
     // Fetched one after another in the order of the text, the same address
-    // once, the full stop glued to its address sent along with it.
+    // once, the full stop after an address not part of it.
     std::vector<std::string> tlsTargets;
     for (const auto& request : tls_->Requests()) tlsTargets.push_back(request.target);
-    const std::vector<std::string> wantTargets = {"/s/one", "/s/two", "/s/caps",
-                                                  "/s/stop%E3%80%82"};
+    const std::vector<std::string> wantTargets = {"/s/one", "/s/two", "/s/caps", "/s/stop"};
     QVERIFY(tlsTargets == wantTargets);
     QCOMPARE(plain_->RequestCount(), std::size_t{2});
   }
@@ -144,14 +143,14 @@ class ShortLinksTest final : public WindowTest {
 
   void schemesOfAnyLettersAndOddCharacters() {
     // Schemes the engine does not speak still count as addresses: each gets
-    // its line, empty, and nothing is sent.
+    // its line, empty, and nothing is sent. A scheme is letters only.
     SetTextOf(*window_, "编辑框_短链接输入",
-              QStringLiteral("Ftp://mp.weixin.qq.com/s/a [x_y]://mp.weixin.qq.com/s/b ://c"));
+              QStringLiteral("Ftp://mp.weixin.qq.com/s/a Gopher://x/b ://c"));
     RunResolve();
     QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), Lines({QString(), QString()}));
     QCOMPARE(TextOf(*window_, "编辑框_短链接输入"),
              QStringLiteral("Ftp://mp.weixin.qq.com/s/a  无法访问的地址\r\n"
-                            "[x_y]://mp.weixin.qq.com/s/b  无法访问的地址"));
+                            "Gopher://x/b  无法访问的地址"));
     QCOMPARE(tls_->RequestCount() + plain_->RequestCount(), std::size_t{0});
   }
 
@@ -162,7 +161,7 @@ class ShortLinksTest final : public WindowTest {
     };
     const Case cases[] = {
         {"empty input", QString()},
-        {"text without an address", QStringLiteral("明天再发链接，今天先休息。mp.weixin.qq.com/s/x")},
+        {"text without an address", QStringLiteral("明天再发链接，今天先休息。mp.weixin.qq.com")},
     };
     for (const auto& c : cases) {
       SetTextOf(*window_, "编辑框_短链接输入", c.input);

@@ -2,14 +2,15 @@
 // over any bytes (the seeds
 // are real layouts in the program's code page, GB18030): no crash,
 // and every value it returns decoded and free of markup, each fit for its
-// field (an original ID is a "gh_" name, numbers are digits, the permanent
-// link is canonical).
+// field (an original ID is an account's user name: letters, digits, "_" and
+// "-", a letter first; numbers are digits, the permanent link is canonical).
 #include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "pages/article_page.h"
+#include "pages/markup.h"
 #include "pages/sogou_page.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -24,7 +25,7 @@ bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // No markup tag and no escape, looked for at the characters of the text's
 // double-byte walk (a backslash that is the second byte of a pair is part
-// of a character): no '<' before a letter, '/', '!' or '?'; no "&amp;",
+// of a character): no tag (pages/markup.h; "List<String>" is text); no "&amp;",
 // "&lt;", "&gt;", "&quot;" or "&#"; no "\x" with two hex digits or "\u" with
 // four (what a script escape looks like; "\X" is no escape).
 void CheckShowable(std::string_view field, std::string_view value) {
@@ -34,11 +35,7 @@ void CheckShowable(std::string_view field, std::string_view value) {
   for (std::size_t i = 0; i < value.size();
        i += static_cast<unsigned char>(value[i]) >= 0x80 && i + 1 < value.size() ? 2 : 1) {
     const std::string_view rest = value.substr(i);
-    if (rest.size() >= 2 && rest[0] == '<' &&
-        (std::isalpha(static_cast<unsigned char>(rest[1])) || rest[1] == '/' || rest[1] == '!' ||
-         rest[1] == '?')) {
-      broken("markup tag in a value");
-    }
+    if (rest[0] == '<' && gavrel::pages::TagLength(value, i) > 0) broken("markup tag in a value");
     for (const std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&#"}) {
       if (rest.substr(0, entity.size()) == entity) broken("character reference in a value");
     }
@@ -68,7 +65,11 @@ void Check(std::string_view page, std::string_view address) {
     CheckShowable(name, *value);
     FUZZ_CHECK(value->find('\0') == std::string::npos, name);
   }
-  FUZZ_CHECK(p.originalId.empty() || p.originalId.rfind("gh_", 0) == 0, Quoted(p.originalId));
+  FUZZ_CHECK(p.originalId.empty() ||
+                 (std::isalpha(static_cast<unsigned char>(p.originalId[0])) &&
+                  AllOf(p.originalId,
+                        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-")),
+             Quoted(p.originalId));
   FUZZ_CHECK(AllOf(p.publishStamp, "0123456789"), Quoted(p.publishStamp));
   FUZZ_CHECK(AllOf(p.mid, "0123456789"), Quoted(p.mid));
   FUZZ_CHECK(AllOf(p.idx, "0123456789"), Quoted(p.idx));

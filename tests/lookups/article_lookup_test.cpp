@@ -117,21 +117,24 @@ TEST_F(ArticleLookupTest, PagesMissingOrAlteringAMarker) {
          "  var page_begintime = (+new Date());\n  var report_fields = 'user_name,scene';"}},
        [](ArticleAccount&) {},
        copiesNumber},
-      {"an earlier stray gh_ name in double quotes is still the cut's result",
+      // Another account's ID earlier in the page is not this page's: the
+      // reader, which reads the page's own declaration, is the authority.
+      {"an earlier stray gh_ name in double quotes is not the page's",
        {{"  var page_begintime = (+new Date());",
          "  var page_begintime = (+new Date());\n"
          "  var report_keys = {user_name: \"gh_000000000001\"};"}},
-       [](ArticleAccount& a) { a.originalId = "gh_000000000001"; },
+       [](ArticleAccount&) {},
        copiesNumber},
       // The cut finds no summary; the page's msg_desc variable still gives it.
       {"left marker without a right marker after it",
        {{"msg_cdn_url", "msg_cover_url"}},
        [](ArticleAccount&) {},
        copiesNumber},
-      {"a WeChat number of blanks still counts as filled",
+      // Blanks are no WeChat number: the original ID is copied.
+      {"a WeChat number of blanks is none",
        {{"qingliu_zahuo", "  "}},
-       [](ArticleAccount& a) { a.wechatNumber = "  "; },
-       copiesNumber},
+       [](ArticleAccount& a) { a.wechatNumber.clear(); },
+       copiesId},
       {"no stamp in the classic statement: the ct variable gives it",
        {{"n=\"1587450600\",", "n=1587450600,"}},
        [](ArticleAccount&) {},
@@ -142,7 +145,7 @@ TEST_F(ArticleLookupTest, PagesMissingOrAlteringAMarker) {
        [](ArticleAccount& a) { a.publishTime.clear(); },
        copiesNumber},
       {"a 13-digit stamp is milliseconds",
-       {{"n=\"1587450600\",", "n=\"1587450600000\","}},
+       {{"n=\"1587450600\",", "n=\"1587450600000\","}, {"var ct = \"1587450600\";", "var ct = \"\";"}},
        [](ArticleAccount& a) { a.publishTime = "2020-4-21 14:30:00"; },
        copiesNumber},
   };

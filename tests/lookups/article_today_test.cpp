@@ -98,6 +98,68 @@ TEST_F(ArticleTodayTest, EveryLayoutFillsEveryFieldItCarries) {
   }
 }
 
+// The traps of real pages through the first tool: every field from the
+// reader, and a page that is no article named as such.
+TEST_F(ArticleTodayTest, TheTrapsOfRealPagesGiveTheRightValues) {
+  struct Case {
+    const char* fixture;
+    std::string originalId, nickname, title, summary, permanentLink;
+    LookupStatus status;
+    std::string copied, notice;
+  };
+  const Case cases[] = {
+      {"picture_share_swiper.html", "gh_240fbf8b33e4", "图片生活", "三张海边的照片",
+       "看海图2和日落",
+       "https://mp.weixin.qq.com/s?__biz=MzI2NDk5NzA0Mw==&mid=2248889397&idx=1"
+       "&sn=0f1e2d3c4b5a69788796a5b4c3d2e1f1",
+       LookupStatus::kOk, "gh_240fbf8b33e4", ""},
+      {"text_share_escaped_head.html", "gh_5e6f7a8b9c0d", "短句集",
+       "早安\n今天也要好好吃饭 \"加油\"", "", "", LookupStatus::kOk, "gh_5e6f7a8b9c0d", ""},
+      {"classic_wxid_2018.html", "wxid_8k2m4n6p8q0r12", "晨报", "今日要闻", "本报讯", "",
+       LookupStatus::kOk, "chenbao1978", ""},
+      {"generics_title.html", "gh_3c4d5e6f7a8b", "码农日常", "Java中List<String>的三种用法",
+       "Map<K, V> 也一样 <3", "", LookupStatus::kOk, "gh_3c4d5e6f7a8b", ""},
+      // The classic cut would give the other account's ID, cut first.
+      {"other_account_first.html", "gh_fe02be2b2ff0", "轩辕的编程宇宙", "本号的文章", "", "",
+       LookupStatus::kOk, "xuanyuancoding", ""},
+      {"profile_page.html", "", "共产党员", "", "", "", LookupStatus::kNotArticle, "",
+       "该链接不是文章（公众号主页、介绍或历史消息页），请使用文章链接"},
+      {"verification_wall.html", "", "", "", "", "", LookupStatus::kVerificationWall, "",
+       "微信要求验证（环境异常），请在浏览器中打开链接完成验证后再试"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string path = std::string("/s/trap-") + c.fixture;
+    server_.RoutePath(path, Response::Html(PageFixtureUtf8(c.fixture), "utf-8"));
+    const ArticleLookup got = Lookup(path);
+    EXPECT_EQ(TextToUtf8(got.account.originalId), c.originalId);
+    EXPECT_EQ(TextToUtf8(got.account.nickname), c.nickname);
+    EXPECT_EQ(TextToUtf8(got.account.title), c.title);
+    EXPECT_EQ(TextToUtf8(got.account.summary), c.summary);
+    EXPECT_EQ(got.details.permanentLink, c.permanentLink);
+    EXPECT_EQ(got.details.status, c.status) << LookupStatusName(got.details.status);
+    const LookupOutcome want = c.copied.empty()
+                                   ? LookupOutcome{OutcomeKind::ShowNotice, T(c.notice)}
+                                   : LookupOutcome{OutcomeKind::CopyToClipboard, T(c.copied)};
+    EXPECT_EQ(got.outcome, want);
+  }
+}
+
+// An account's own page that names its user name: the name is copied, and
+// the notice says the link is no article.
+TEST_F(ArticleTodayTest, AnAccountPageCopiesTheAccountItNames) {
+  server_.RoutePath("/mp/profile_ext",
+                    Response::Html("<strong class=\"profile_nickname\">\n  共产党员\n</strong>"
+                                   "<script>var user_name = \"gh_0123456789ab\";</script>",
+                                   "utf-8"));
+  const ArticleLookup got = Lookup("/mp/profile_ext?action=home&__biz=MjM5NjM4MDAxMg==");
+  EXPECT_EQ(got.details.status, LookupStatus::kNotArticle);
+  EXPECT_EQ(got.account.nickname, T("共产党员"));
+  EXPECT_EQ(got.outcome,
+            (LookupOutcome{OutcomeKind::CopyToClipboard, "gh_0123456789ab",
+                           T("该链接不是文章（公众号主页、介绍或历史消息页），请使用文章链接")}));
+}
+
 TEST_F(ArticleTodayTest, AThreeMegabytePageOfTodaysLayoutGivesEveryField) {
   server_.RoutePath("/s/big", Response::Html(GrowPage(PageFixtureUtf8("today_article.html"),
                                                       3 * 1024 * 1024),

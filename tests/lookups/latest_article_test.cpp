@@ -204,6 +204,60 @@ TEST_F(LatestArticleTest, ArticlePagesOfEveryLayout) {
   }
 }
 
+// The traps of real pages through the search: the reader's values, or the
+// page's status.
+TEST_F(LatestArticleTest, TheTrapsOfRealPagesGiveTheRightValues) {
+  struct Case {
+    const char* fixture;
+    std::string originalId, title, summary, link;  // UTF-8
+    LookupStatus status;
+  };
+  const std::string reached = "https://mp.weixin.qq.com" + kJumpTarget;
+  const Case cases[] = {
+      {"picture_share_swiper.html", "gh_240fbf8b33e4", "三张海边的照片", "看海图2和日落",
+       "https://mp.weixin.qq.com/s?__biz=MzI2NDk5NzA0Mw==&mid=2248889397&idx=1"
+       "&sn=0f1e2d3c4b5a69788796a5b4c3d2e1f1",
+       LookupStatus::kOk},
+      {"text_share_escaped_head.html", "gh_5e6f7a8b9c0d", "早安\n今天也要好好吃饭 \"加油\"", "",
+       reached, LookupStatus::kOk},
+      {"classic_wxid_2018.html", "wxid_8k2m4n6p8q0r12", "今日要闻", "本报讯", reached,
+       LookupStatus::kOk},
+      {"generics_title.html", "gh_3c4d5e6f7a8b", "Java中List<String>的三种用法",
+       "Map<K, V> 也一样 <3", reached, LookupStatus::kOk},
+      {"profile_page.html", "", "", "", reached, LookupStatus::kNotArticle},
+      {"verification_wall.html", "", "", "", reached, LookupStatus::kVerificationWall},
+  };
+  sogou_.Route(kSearchTarget, SearchAnswer(ReadLookupFixture("sogou_today.html")));
+  sogou_.RoutePath("/link", Response::Html(ReadLookupFixture("sogou_jump.html")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    articles_.RoutePath("/s", Response::Html(PageFixtureUtf8(c.fixture)));
+    const LatestArticle got = FindLatestArticle(T("青柳"));
+    EXPECT_EQ(got.originalId, c.originalId);
+    EXPECT_EQ(TextToUtf8(got.title), c.title);
+    EXPECT_EQ(TextToUtf8(got.summary), c.summary);
+    EXPECT_EQ(got.status, c.status) << LookupStatusName(got.status);
+    if (c.status == LookupStatus::kOk) {
+      EXPECT_EQ(got.link, c.link);
+    }
+  }
+}
+
+// The article of an account that moved is read from its new page, as the
+// other two tools read it.
+TEST_F(LatestArticleTest, AMovedAccountIsFollowedToItsNewPage) {
+  sogou_.Route(kSearchTarget, SearchAnswer(ReadLookupFixture("sogou_today.html")));
+  sogou_.RoutePath("/link", Response::Html(ReadLookupFixture("sogou_jump.html")));
+  articles_.RoutePath("/s", Response::Html("<p>该公众号已迁移</p><script>var transferTargetLink = "
+                                           "'https://mp.weixin.qq.com/s/moved';</script>"));
+  articles_.RoutePath("/s/moved", Response::Html(PageFixtureUtf8("today_article.html")));
+  const LatestArticle got = FindLatestArticle(T("青柳"));
+  EXPECT_EQ(got.status, LookupStatus::kOk) << LookupStatusName(got.status);
+  EXPECT_EQ(got.originalId, "gh_fe02be2b2ff0");
+  EXPECT_EQ(got.link, kTodayPermanent);
+  EXPECT_EQ(got.outcome, Copy(kTodayPermanent));
+}
+
 // The 2017 result page links the article directly: no jump page.
 TEST_F(LatestArticleTest, AbsoluteLinksOfThe2017PageAreFetchedAsTheyStand) {
   struct Case {

@@ -3,6 +3,7 @@
 // 127.0.0.1 standing in for mp.weixin.qq.com.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tests/lookups/article_fixture.h"
 #include "tests/pages/page_fixtures.h"
 #include "tests/support/loopback_server.h"
+#include "tests/text/pasted_addresses.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -106,12 +108,25 @@ TEST_F(ShortLinksTest, EveryLayoutGivesItsPermanentLink) {
        LookupStatus::kOk},
       {"temporary-link page with an empty msg_link", PageFixtureUtf8("classic_temporary.html"), "",
        LookupStatus::kNotFound},
-      // No biz/mid/idx/sn the reader accepts: the classic cut, every escaped
-      // "&" turned back, capitals too.
+      // No biz/mid/idx/sn the reader reads: the classic cut, every escaped
+      // "&" turned back, capitals too, in the canonical form (sn in lower
+      // case, no chksm, no "#rd").
       {"classic cut with both escapes",
-       "<script>var msg_link = \"http://mp.weixin.qq.com/s?__biz=QQ\\X26AMP;mid=1&amp;idx=1"
-       "\\x26amp;sn=zz#rd\";\nvar user_uin = \"\"*1;</script>",
-       "http://mp.weixin.qq.com/s?__biz=QQ&mid=1&idx=1&sn=zz#rd", LookupStatus::kOk},
+       "<script>appmsg.msg_link = \"http://mp.weixin.qq.com/s?__biz=MzIyNjMxOTY0NA==\\X26AMP;"
+       "mid=1&amp;idx=1\\x26amp;sn=52C2C5ACC9FF4567\\x26amp;chksm=ab#rd\";\n"
+       "var user_uin = \"\"*1;</script>",
+       "https://mp.weixin.qq.com/s?__biz=MzIyNjMxOTY0NA==&mid=1&idx=1&sn=52c2c5acc9ff4567",
+       LookupStatus::kOk},
+      {"a msg_link with a capital escape, read by the reader",
+       "<script>var msg_link = \"http://mp.weixin.qq.com/s?__biz=MzIyNjMxOTY0NA==\\x26amp;"
+       "mid=1\\x26amp;idx=1\\x26amp;sn=52C2C5ACC9FF4567\\x26amp;chksm=ab#rd\";</script>",
+       "https://mp.weixin.qq.com/s?__biz=MzIyNjMxOTY0NA==&mid=1&idx=1&sn=52c2c5acc9ff4567",
+       LookupStatus::kOk},
+      // A short link is no permanent link, wherever it is cut from.
+      {"a classic cut that gives a short link gives an empty line",
+       "<script>appmsg.msg_link = \"https://mp.weixin.qq.com/s/KDWh_qGpFN5Vu1TR9t30Mw\";"
+       "var user_uin = 0;</script>",
+       "", LookupStatus::kNotFound},
       {"a cut that lands in markup gives an empty line",
        "<div class=\"msg_link_box\"></div><script type=\"text/javascript\">var user_uin = 0;"
        "</script>",
@@ -122,6 +137,15 @@ TEST_F(ShortLinksTest, EveryLayoutGivesItsPermanentLink) {
       {"deleted article",
        "<meta charset=\"utf-8\"><h2 class=\"weui-msg__title warn\">该内容已被发布者删除</h2>", "",
        LookupStatus::kDeleted},
+      // A loop's "var idx = 0" before the data object's idx.
+      {"picture share behind a swiper loop", PageFixtureUtf8("picture_share_swiper.html"),
+       "https://mp.weixin.qq.com/s?__biz=MzI2NDk5NzA0Mw==&mid=2248889397&idx=1"
+       "&sn=0f1e2d3c4b5a69788796a5b4c3d2e1f1",
+       LookupStatus::kOk},
+      {"an account's own page", PageFixtureUtf8("profile_page.html"), "",
+       LookupStatus::kNotArticle},
+      {"the verification wall, naming js_content in its script",
+       PageFixtureUtf8("verification_wall.html"), "", LookupStatus::kVerificationWall},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -234,10 +258,9 @@ TEST(FindAddresses, SchemeOfLettersUpToWhiteSpace) {
   const Case cases[] = {
       {"two on one line", "a http://x/1 b https://y/2", {"http://x/1", "https://y/2"}},
       {"the same twice", "http://x/1\nhttp://x/1", {"http://x/1", "http://x/1"}},
-      {"characters stuck to the end are kept", "见https://x/1。下", {"https://x/1。下"}},
-      {"any letter case and the six between Z and a",
-       "HTTPS://A/b h_t[p://c",
-       {"HTTPS://A/b", "h_t[p://c"}},
+      {"a Chinese full stop after it ends it", "见https://x/1。下", {"https://x/1"}},
+      {"any letter case; a scheme is letters only", "HTTPS://A/b h_t[p://c",
+       {"HTTPS://A/b", "p://c"}},
       {"a scheme runs back to the letters before it", "xxhttp://a", {"xxhttp://a"}},
       {"no address", "no link here: //x", {}},
       {"empty", "", {}},
@@ -248,6 +271,75 @@ TEST(FindAddresses, SchemeOfLettersUpToWhiteSpace) {
     for (const Text& a : FindAddresses(Utf8ToText(c.text))) got.push_back(TextToUtf8(a));
     EXPECT_EQ(got, c.want);
   }
+}
+
+TEST(FindAddresses, EveryPastedTextGivesTheAddressesAPersonSees) {
+  for (const testing::PastedText& row : testing::PastedTexts()) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> got;
+    for (const Text& a : FindAddresses(Utf8ToText(row.text))) got.push_back(TextToUtf8(a));
+    EXPECT_EQ(got, row.addresses);
+  }
+}
+
+// The short-link tool asks for exactly the addresses a person sees in the
+// pasted text, in order, and resumes a stopped run where the address that
+// met the stop begins (a scheme-less one at its host).
+TEST(ShortLinkRuns, EveryPastedTextAsksForTheAddressesAPersonSees) {
+  LoopbackServer tls{LoopbackServer::Options{.tls = true}};
+  LoopbackServer plain;
+  ScopedEngineRoutes routes{{{"mp.weixin.qq.com:443", tls}, {"mp.weixin.qq.com:80", plain}}};
+  const auto today = [](const testing::Request&) {
+    return Response::Html(PageFixtureUtf8("today_article.html"));
+  };
+  tls.SetFallback(today);
+  plain.SetFallback(today);
+  for (const testing::PastedText& row : testing::PastedTexts()) {
+    SCOPED_TRACE(row.name);
+    tls.ClearRequests();
+    plain.ClearRequests();
+    std::vector<std::string> lines;
+    const ShortLinkRun run = ResolveShortLinks(
+        Utf8ToText(row.text), [&](const ShortLinkResult& r) { lines.push_back(r.address); });
+    EXPECT_EQ(lines, row.addresses);
+    std::vector<std::string> asked;
+    for (const auto* server : {&tls, &plain}) {
+      for (const auto& r : server->Requests()) {
+        asked.push_back((server == &tls ? "https://mp.weixin.qq.com" : "http://mp.weixin.qq.com") +
+                        r.target);
+      }
+    }
+    std::vector<std::string> want;
+    for (const std::string& a : row.addresses) {
+      // The server sees the path and query (no "#…"); the scheme tells
+      // which server.
+      std::string wire = a.substr(0, a.find('#'));
+      if (wire.starts_with("HTTPS://")) wire = "https://" + wire.substr(8);
+      want.push_back(wire);
+    }
+    std::sort(asked.begin(), asked.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(asked, want);
+    EXPECT_EQ(run.done, static_cast<int>(row.addresses.size()));
+    EXPECT_EQ(run.failed, 0);
+  }
+}
+
+TEST(ShortLinkRuns, AStoppedRunResumesWhereTheAddressBegins) {
+  LoopbackServer tls{LoopbackServer::Options{.tls = true}};
+  ScopedEngineRoutes routes{{{"mp.weixin.qq.com:443", tls}}};
+  tls.SetFallback([](const testing::Request&) {
+    return Response::Html(PageFixtureUtf8("today_article.html"));
+  });
+  std::atomic<bool> cancel{false};
+  const FetchSettings settings{.cancel = &cancel};
+  const std::string rest = "mp.weixin.qq.com/s/second）和更多";
+  const ShortLinkRun run = ResolveShortLinks(
+      Utf8ToText("（一：https://mp.weixin.qq.com/s/first，二：" + rest),
+      [&](const ShortLinkResult&) { cancel = true; }, settings);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.done, 1);
+  EXPECT_EQ(TextToUtf8(run.remainingInput), rest);
 }
 
 }  // namespace

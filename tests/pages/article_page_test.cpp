@@ -143,13 +143,17 @@ TEST(ReadArticlePage, AValueThatCannotBeTheFieldIsNoValue) {
   };
   const std::string perm = kToday.permanentLink;
   const Case cases[] = {
-      {"original ID not a gh_ name anywhere",
+      {"original ID not a user name: cgiDataNew's stands in",
        "var user_name = \"gh_fe02be2b2ff0\";", "var user_name = \"window.x\";", "gh_fe02be2b2ff0",
        kToday.title, kToday.biz, perm},
-      {"title holding markup falls back to og:title",
+      {"a title holding tags keeps its text",
        "var msg_title = 'AI编程害死我了，给我的抓包软件埋了一个大雷！'.html(false);",
-       "var msg_title = '<span class=\"x\">t</span>'.html(false);", "gh_fe02be2b2ff0",
-       kToday.title, kToday.biz, perm},
+       "var msg_title = '<span class=\"x\">t</span>'.html(false);", "gh_fe02be2b2ff0", "t",
+       kToday.biz, perm},
+      {"a title of nothing but a tag falls back to og:title",
+       "var msg_title = 'AI编程害死我了，给我的抓包软件埋了一个大雷！'.html(false);",
+       "var msg_title = '<br/>'.html(false);", "gh_fe02be2b2ff0", kToday.title, kToday.biz,
+       perm},
       {"biz that is not base64 of a number gives no biz from var; bizuin stands in",
        "var biz = \"MzIyNjMxOTY0NA==\" || \"\";", "var biz = \"bm90IGEgbnVtYmVy\" || \"\";",
        "gh_fe02be2b2ff0", kToday.title, kToday.biz, perm},
@@ -246,6 +250,116 @@ TEST(CanonicalPermanentLink, EveryFormGivesTheSameAddress) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(CanonicalPermanentLink(c.address), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace gavrel
+
+namespace gavrel {
+namespace {
+
+// The traps real pages set, one small page each, and what the reader makes
+// of them: the right value, or no value, never a wrong one.
+TEST(ReadArticlePage, TheTrapsOfRealPagesGiveTheRightValues) {
+  struct Case {
+    const char* fixture;
+    PageKind kind;
+    std::string originalId, nickname, title, summary, idx, permanentLink;
+  };
+  const Case cases[] = {
+      // A loop's "var idx = 0" and a function's "var sn" come before the
+      // data object; the data object's parts win.
+      {"picture_share_swiper.html", PageKind::kArticle, "gh_240fbf8b33e4", "图片生活",
+       "三张海边的照片", "看海图2和日落", "1",
+       "https://mp.weixin.qq.com/s?__biz=MzI2NDk5NzA0Mw==&mid=2248889397&idx=1"
+       "&sn=0f1e2d3c4b5a69788796a5b4c3d2e1f1"},
+      // The head's og:title holds the text share's text with its escapes.
+      {"text_share_escaped_head.html", PageKind::kArticle, "gh_5e6f7a8b9c0d", "短句集",
+       "早安\n今天也要好好吃饭 \"加油\"", "", "", ""},
+      // An account registered long ago: its user name is no gh_ name.
+      {"classic_wxid_2018.html", PageKind::kArticle, "wxid_8k2m4n6p8q0r12", "晨报", "今日要闻",
+       "本报讯", "", ""},
+      // Angle brackets decoded from the page's text are text.
+      {"generics_title.html", PageKind::kArticle, "gh_3c4d5e6f7a8b", "码农日常",
+       "Java中List<String>的三种用法", "Map<K, V> 也一样 <3", "", ""},
+      // Another account's user name, in double quotes, earlier in the page.
+      {"other_account_first.html", PageKind::kArticle, "gh_fe02be2b2ff0", "轩辕的编程宇宙",
+       "本号的文章", "", "", ""},
+      // An account's own page: no article, the nickname of its profile block.
+      {"profile_page.html", PageKind::kAccountPage, "", "共产党员", "", "", "", ""},
+      // The wall names the article's elements in its script; its words say
+      // what it is.
+      {"verification_wall.html", PageKind::kVerificationWall, "", "", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const Text page = PageFixture(c.fixture);
+    ASSERT_FALSE(page.empty());
+    const ArticlePage p = ReadArticlePage(page);
+    EXPECT_EQ(p.kind, c.kind) << PageKindName(p.kind);
+    EXPECT_EQ(TextToUtf8(p.originalId), c.originalId);
+    EXPECT_EQ(TextToUtf8(p.nickname), c.nickname);
+    EXPECT_EQ(TextToUtf8(p.title), c.title);
+    EXPECT_EQ(TextToUtf8(p.summary), c.summary);
+    EXPECT_EQ(TextToUtf8(p.idx), c.idx);
+    EXPECT_EQ(TextToUtf8(p.permanentLink), c.permanentLink);
+  }
+}
+
+// Where the head is the only source, its escapes are undone there.
+TEST(ReadArticlePage, AnEscapedHeadIsDecodedWhereItIsTheOnlySource) {
+  std::string page = PageFixtureUtf8("text_share_escaped_head.html");
+  const std::string title = "    title: JsDecode('早安\\x0a今天也要好好吃饭 \\x22加油\\x22'),\n";
+  ASSERT_NE(page.find(title), std::string::npos);
+  page.erase(page.find(title), title.size());
+  EXPECT_EQ(TextToUtf8(ReadArticlePage(Utf8ToText(page)).title),
+            "早安\n今天也要好好吃饭 \"加油\"");
+}
+
+TEST(ReadArticlePage, TheWallIsAWallHoweverLargeAndInEveryForm) {
+  struct Case {
+    const char* name;
+    std::string page;
+  };
+  const Case cases[] = {
+      {"1.9 MB of the wall's script and text",
+       GrowPage(PageFixtureUtf8("verification_wall.html"), 1900 * 1024)},
+      {"the captcha form",
+       "<form><input name=\"verifycode\"><p>请输入图片中的字符</p></form>"
+       "<div class=\"rich_media_content\" id=\"js_content\"></div>"},
+      {"its button alone", "<a>去验证</a>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadArticlePage(Utf8ToText(c.page)).kind, PageKind::kVerificationWall);
+  }
+  // A bare 验证 in an article says nothing.
+  std::string article = PageFixtureUtf8("today_article.html");
+  article.replace(article.find("<p>正文第一段。</p>"), 0, "<p>验证码的原理</p>");
+  EXPECT_EQ(ReadArticlePage(Utf8ToText(article)).kind, PageKind::kArticle);
+}
+
+TEST(ReadArticlePage, AnAccountsOwnPagesAreNoArticle) {
+  struct Case {
+    const char* name;
+    std::string page, address;
+    PageKind kind;
+  };
+  const Case cases[] = {
+      {"profile, by its block", PageFixtureUtf8("profile_page.html"), "", PageKind::kAccountPage},
+      {"profile, by its address", "<html><body>请在微信客户端打开</body></html>",
+       "https://mp.weixin.qq.com/mp/profile_ext?action=home&__biz=MjM5NjM4MDAxMg==",
+       PageKind::kAccountPage},
+      {"about the account", "<p>账号主体</p>", "https://mp.weixin.qq.com/mp/aboutbiz?x=1",
+       PageKind::kAccountPage},
+      {"the article's body elements without its data",
+       "<div class=\"rich_media_content\" id=\"js_content\"></div>", "", PageKind::kArticle},
+      {"a page of nothing known", "<p>hello</p>", "https://mp.weixin.qq.com/", PageKind::kNotArticle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadArticlePage(Utf8ToText(c.page), c.address).kind, c.kind);
   }
 }
 

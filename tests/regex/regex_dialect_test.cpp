@@ -106,9 +106,25 @@ TEST(RegexDialectTest, Syntax) {
   }
 }
 
-TEST(RegexDialectTest, PcreOnlyStartOptionsCannotWidenTheDialect) {
-  RegexObject re;
-  EXPECT_FALSE(re.Create("(*UCP)\\w", "中"));
+TEST(RegexDialectTest, PcreOnlyFormsDoNotCompile) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    const char* subject;  // UTF-8
+  };
+  const Case cases[] = {
+      {"a start option cannot widen \\w", "(*UCP)\\w", "中"},
+      // One code unit: it would take half of a character beyond the BMP.
+      {"\\C", "\\C", "😀"},
+      {"\\C inside a pattern", "a\\Cb", "a😀b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegexObject re;
+    EXPECT_FALSE(re.Create(Utf8ToText(c.pattern), Utf8ToText(c.subject)));
+    EXPECT_EQ(re.MatchCount(), 0);
+    EXPECT_EQ(re.MatchText(1), "");
+  }
 }
 
 }  // namespace
