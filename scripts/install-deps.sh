@@ -15,6 +15,8 @@ program_packages=(
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libcurl4-openssl-dev libpcre2-dev
   nlohmann-json3-dev
+  libxlsxwriter-dev
+  qt6-translations-l10n
   fonts-noto-cjk
 )
 # Making the package (dpkg-shlibdeps computes its Depends) and checking it.
@@ -23,7 +25,7 @@ package_packages=(
 )
 # The tests: their libraries, the loopback TLS server, the SVG reader that
 # compares the two drawings of the icon, a virtual display; hyperfine for
-# the start-up benchmark.
+# the start-up benchmark; openpyxl reads back the .xlsx exports.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev openssl curl
@@ -31,6 +33,7 @@ test_packages=(
   xvfb xauth
   locales
   hyperfine
+  python3-openpyxl
 )
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(
