@@ -11,6 +11,7 @@
 
 #include "app/image_button.h"
 #include "app/single_line_input.h"
+#include "app/status_line.h"
 #include "app/widget_text.h"
 
 namespace gavrel {
@@ -61,6 +62,11 @@ QWidget* MakeWidget(ControlKind kind, QWidget* host) {
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       label->setTextFormat(Qt::PlainText);
       return label;
+    }
+    case ControlKind::StatusLine: {
+      auto* line = new StatusLine(host);
+      line->setAutoFillBackground(false);
+      return line;
     }
     case ControlKind::ImageButton:
       return new ImageButton(host);

@@ -18,8 +18,10 @@
 #include "app/latest_article_page.h"
 #include "app/open_address.h"
 #include "app/project_links.h"
+#include "app/run_short_links.h"
 #include "app/short_link_page.h"
 #include "app/widget_text.h"
+#include "app/window_keys.h"
 #include "app/window_fonts.h"
 #include "text/codepage.h"
 
@@ -81,6 +83,7 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->addTab(pages_[2], QStringLiteral("短链接转长连接"));
   tabs_->setCurrentIndex(0);
   pages_[0]->SetControlsVisible(true);
+  pages_[2]->AddResultBox(kShortLinkResultBox);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int current) {
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
       pages_[static_cast<std::size_t>(i)]->SetControlsVisible(i == current);
@@ -90,6 +93,7 @@ MainWindow::MainWindow(QWidget* parent)
   AddLinkButtons();
   SetTabOrder();
   CentreOnPrimaryScreen();
+  new WindowKeys(this, [this](int step) { StepPage(step); }, [this] { close(); });
 
   // The window's created event: with the focus on the note, no edit box
   // holds it when the window first shows, so both hints stay.
@@ -190,11 +194,34 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void MainWindow::StepPage(int step) {
+  const int count = tabs_->count();
+  if (count == 0) return;
+  const int next = ((tabs_->currentIndex() + step) % count + count) % count;
+  tabs_->setCurrentIndex(next);
+  if (auto* page = dynamic_cast<TabPage*>(tabs_->widget(next))) page->FocusStart();
+}
+
+bool MainWindow::HoldsUncopiedResult() const {
+  const auto copied = [this](const QString& text) { return ui_.WasCopied(text); };
+  for (int i = 0; i < tabs_->count(); ++i) {
+    const auto* page = dynamic_cast<const TabPage*>(tabs_->widget(i));
+    if (page != nullptr && page->HoldsUncopiedResult(copied)) return true;
+  }
+  return false;
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Reaches the window only when the focused control did not take the key.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     if (runner_.Busy()) {
       runner_.Cancel();
+    } else if (runner_.CancelledWithin(kEscapeAfterCancelMs)) {
+      // A second press meant for the run that just ended: it stays.
+    } else if (HoldsUncopiedResult()) {
+      if (auto* page = dynamic_cast<TabPage*>(tabs_->currentWidget())) {
+        page->ShowStatus(QString::fromUtf8(kUncopiedResultsNotice), StatusKind::kNote);
+      }
     } else {
       close();
     }

@@ -9,9 +9,14 @@
 // with its copy button), then the link buttons.
 //
 // The tools run one at a time on the window's ToolRunner (tool_runner.h):
-// the window answers the user during a run. Esc cancels a run under way;
-// with none it closes the window, unless the focused control takes the key
-// itself; Enter never moves the focus. Closing the window during a run
+// the window answers the user during a run. Esc cancels a run under way.
+// With none it closes the window, unless the focused control takes the key
+// itself, a result box holds a result that was not copied (the status line
+// then says how to close), or a run was cancelled less than 2 seconds ago
+// (a second press meant for the run). Ctrl+Q and the close button always
+// close; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch pages
+// from any control (window_keys.h) and put the focus on the new page's
+// status line. Enter never moves the focus. Closing the window during a run
 // cancels it and closes at once (the run's thread is joined within the
 // engine's cancel bound, and nothing of it is shown).
 //
@@ -35,6 +40,8 @@ namespace gavrel {
 
 inline constexpr int kClientWidth = 504;
 inline constexpr int kClientHeight = 412;
+inline constexpr int kEscapeAfterCancelMs = 2000;
+inline constexpr char kUncopiedResultsNotice[] = "还有未复制的结果；按 Ctrl+Q 关闭窗口";
 
 class MainWindow final : public QWidget {
  public:
@@ -63,6 +70,10 @@ class MainWindow final : public QWidget {
 
  private:
   void AddLinkButtons();
+  // The page step pages after (or before, for a negative step) the
+  // current one, round the ends.
+  void StepPage(int step);
+  [[nodiscard]] bool HoldsUncopiedResult() const;
   void CentreOnPrimaryScreen();
   void SetTabOrder();
   // The window's background: the theme's button face.
