@@ -13,6 +13,7 @@
 #include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/program_arguments.h"
+#include "app/qt_translations.h"
 #include "version/version.h"
 
 namespace {
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   // Lets Wayland compositors match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(gavrel::kApplicationId));
   QApplication::setWindowIcon(gavrel::ProgramIcon());
+  gavrel::LoadQtTranslations(app);
 
   gavrel::MainWindow window;
   window.show();
