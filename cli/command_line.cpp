@@ -45,6 +45,22 @@ std::optional<double> ParseSeconds(std::string_view text) {
   return value;
 }
 
+// Seconds, or a number followed by s, m or h: "600", "90m", "3h", "1.5h".
+std::optional<double> ParseDuration(std::string_view text) {
+  double unit = 1;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 's': unit = 1; text.remove_suffix(1); break;
+      case 'm': unit = 60; text.remove_suffix(1); break;
+      case 'h': unit = 3600; text.remove_suffix(1); break;
+      default: break;
+    }
+  }
+  const auto value = ParseSeconds(text);
+  if (!value) return std::nullopt;
+  return *value * unit;
+}
+
 const std::vector<ValueOption>& ValueOptions() {
   static const std::vector<ValueOption> options = {
       {"input", 'i',
@@ -81,6 +97,27 @@ const std::vector<ValueOption>& ValueOptions() {
          o.timeoutSeconds = seconds;
          return std::string();
        }},
+      {"retries", 0,
+       [](CliOptions& o, std::string_view v) {
+         int tries = 0;
+         const char* end = v.data() + v.size();
+         const auto [ptr, ec] = std::from_chars(v.data(), end, tries);
+         if (v.empty() || ec != std::errc() || ptr != end || tries < 0 || tries > 100) {
+           return "--retries wants a whole number from 0 to 100, not \"" + std::string(v) + "\"";
+         }
+         o.retries = tries;
+         return std::string();
+       }},
+      {"max-wait", 0,
+       [](CliOptions& o, std::string_view v) {
+         const auto seconds = ParseDuration(v);
+         if (!seconds || *seconds <= 0 || *seconds > 7 * 24 * 3600.0) {
+           return "--max-wait wants a length of time such as 3h, 90m or 600 (seconds), not \"" +
+                  std::string(v) + "\"";
+         }
+         o.maxWaitSeconds = *seconds;
+         return std::string();
+       }},
       {"proxy", 0,
        [](CliOptions& o, std::string_view v) {
          o.proxy = v;
@@ -114,6 +151,16 @@ const std::vector<Switch>& Switches() {
       {"no-bom", 0,
        [](CliOptions& o) {
          o.bom = false;
+         return std::string();
+       }},
+      {"no-csv-protect", 0,
+       [](CliOptions& o) {
+         o.csvProtect = false;
+         return std::string();
+       }},
+      {"wait-on-block", 0,
+       [](CliOptions& o) {
+         o.waitOnBlock = true;
          return std::string();
        }},
       {"resume", 0,

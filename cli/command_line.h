@@ -14,9 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lookups/batch_record.h"
+
 namespace gavrel::cli {
 
-enum class Command { kArticle, kLatest, kResolve };
+// The three commands are the batch engine's three tools.
+using Command = ::gavrel::BatchTool;
 
 enum class OutputFormat {
   kAuto,   // not chosen: a table on a terminal, else by the -o file's ending, else TSV
@@ -38,6 +41,10 @@ struct CliOptions {
   // Least seconds between two requests to one host; nullopt: the default.
   std::optional<double> intervalSeconds{};
   int timeoutSeconds = 0;           // 0: the engine's own
+  int retries = 2;                  // more tries after a network failure
+  bool waitOnBlock = false;         // wait out a block instead of stopping
+  double maxWaitSeconds = 3 * 3600.0;  // the longest of those waits
+  bool csvProtect = true;           // CSV: a leading ' before formula-like values
   std::string proxy{}, caCertFile{}, userAgent{};
   std::vector<std::string> connectTo{};
 };

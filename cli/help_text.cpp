@@ -23,17 +23,24 @@ Output, one record per input, in input order, as soon as each is done:
       --json            JSON lines
       --csv             CSV (UTF-8 with a byte order mark, for spreadsheets)
       --no-bom          CSV without the byte order mark
+      --no-csv-protect  CSV without the ' put before values that start with
+                        =, +, -, @, tab or CR (which spreadsheets run)
       --tsv             tab-separated values
   -o, --output FILE     write to FILE (its ending .csv, .tsv, .json or .jsonl
                         chooses the format when none is given); without -o a
                         terminal gets a readable table, anything else TSV
-      --resume          with -o: keep FILE's records and skip the inputs it
-                        already holds as done
+      --resume          with -o: keep FILE's done records, fetch the rest
+                        again, and leave FILE with one record per input
   -i, --input FILE      read the inputs from FILE (- for standard input)
 
 Pacing and progress:
       --interval SECONDS  least pause between two requests to one host, plus
                         a random extra of up to a fifth (default 5; 0 for none)
+      --retries N       try an input again N times after a network failure
+                        (default 2)
+      --wait-on-block   on a block, wait and try again instead of stopping:
+                        15 minutes, doubling while still blocked
+      --max-wait TIME   the longest of those waits (default 3h; 90m, 600)
   -q, --quiet           no progress line (shown only when standard error is
                         a terminal)
 
@@ -48,12 +55,12 @@ Network, as curl names them:
   -V, --version         the version
 
 A verification wall, "too frequent" or Sogou's anti-spider page stops the
-batch: the records done are kept; wait, then carry on with --resume.
-Ctrl+C stops after writing the record at hand.
+batch (unless --wait-on-block): the records done are kept; wait, then carry
+on with --resume. Ctrl+C stops at once, keeping what is done.
 
 Exit status: 0 every input ok, 1 some input failed, 2 usage error or bad
 input, 3 stopped by a block, 4 the output could not be written, 130
-interrupted. See gavrel-cli(1).
+interrupted (143 by SIGTERM). See gavrel-cli(1).
 )";
 }
 

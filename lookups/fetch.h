@@ -39,6 +39,9 @@ struct FetchSettings {
   // Runs before every request with its address (pacing: it may wait). A
   // false answer gives the request up as cancelled. Empty: no hook.
   std::function<bool(std::string_view address)> beforeRequest{};
+  // For a batch over these settings (lookups/batch.h): the least seconds
+  // between two requests to one host. A single fetch ignores it.
+  double pacingSeconds = 5.0;
 };
 
 struct FetchResult {

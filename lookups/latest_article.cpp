@@ -52,6 +52,7 @@ Text NetworkDetail(const FetchResult& fetched) {
 // The status and notice of a fetch that brought no answer; false when an
 // answer came.
 bool FetchFailed(const FetchResult& fetched, LatestArticle& out, Text& notice) {
+  if (!fetched.ok) out.failure = fetched.failure;
   if (fetched.cancelled) {
     out.status = LookupStatus::kCancelled;
     notice = FetchFailureNotice(fetched);

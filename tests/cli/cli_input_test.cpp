@@ -30,6 +30,10 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrong) {
       {"resume without a file", {"article", "--resume", "x"}, "--resume needs -o"},
       {"arguments and -i", {"article", "-i", "f", "x"}, "not both"},
       {"switch with a value", {"article", "--csv=yes"}, "takes no value"},
+      {"retries not a number", {"article", "--retries", "many"}, "--retries"},
+      {"negative retries", {"article", "--retries=-1"}, "--retries"},
+      {"max-wait zero", {"article", "--max-wait", "0"}, "--max-wait"},
+      {"max-wait in days", {"article", "--max-wait", "2d"}, "--max-wait"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,7 +181,7 @@ TEST_F(CliTest, OutputThatCannotBeWritten) {
   EXPECT_EQ(full.exitCode, 4) << full.err;
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
   EXPECT_NE(full.err.find("0 records were written"), std::string::npos) << full.err;
-  EXPECT_NE(full.err.find("2 of 2 inputs have no record"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("2 of 2 inputs are not done"), std::string::npos) << full.err;
   EXPECT_EQ(Hits("/s/w2"), 0u) << "the batch stops at the failed write";
 }
 
