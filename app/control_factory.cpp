@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTableWidget>
 
 #include "app/image_button.h"
 #include "app/single_line_input.h"
@@ -70,6 +71,8 @@ QWidget* MakeWidget(ControlKind kind, QWidget* host) {
     }
     case ControlKind::ImageButton:
       return new ImageButton(host);
+    case ControlKind::Table:
+      return new QTableWidget(host);
   }
   return new QWidget(host);
 }

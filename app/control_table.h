@@ -20,6 +20,7 @@ enum class ControlKind {
   TransparentLabel,  // QLabel without a background of its own
   StatusLine,        // a transparent label that shows a page's status (status_line.h)
   ImageButton,       // ImageButton: a caption or a picture, optionally a tooltip
+  Table,             // QTableWidget: rows of results
 };
 
 // Places are in pixels from the top-left corner of the control's host: the

@@ -7,11 +7,16 @@
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "app/article_account_page.h"
+#include "app/batch_page.h"
 #include "app/artwork.h"
 #include "app/control_factory.h"
 #include "app/image_button.h"
@@ -65,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
   setFont(DefaultControlFont());
   UseButtonFace();
   setAutoFillBackground(true);
+  setAcceptDrops(true);
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("高级选择夹"));
@@ -76,15 +82,21 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->setUsesScrollButtons(false);
 
   const PageServices services{ui_, runner_, fetch_};
+  batch_ = new BatchPage(tabs_, services);
   pages_ = {new ArticleAccountPage(tabs_, services), new LatestArticlePage(tabs_, services),
-            new ShortLinkPage(tabs_, services)};
+            new ShortLinkPage(tabs_, services), batch_};
   tabs_->addTab(pages_[0], QStringLiteral("查询公众号id"));
   tabs_->addTab(pages_[1], QStringLiteral("搜索订阅号最新文章"));
   tabs_->addTab(pages_[2], QStringLiteral("短链接转长连接"));
+  tabs_->addTab(pages_[3], QStringLiteral("批量查询"));
   tabs_->setCurrentIndex(0);
   pages_[0]->SetControlsVisible(true);
   pages_[2]->AddResultBox(kShortLinkResultBox);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int current) {
+    if (tabs_->widget(current) == batch_ && !batch_->Built()) {
+      batch_->Build();
+      SetTabOrder();
+    }
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
       pages_[static_cast<std::size_t>(i)]->SetControlsVisible(i == current);
     }
@@ -192,6 +204,19 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   runner_.Abandon();
   QWidget::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  tabs_->setCurrentWidget(batch_);
+  batch_->LoadFile(urls.front().toLocalFile());
+  event->acceptProposedAction();
 }
 
 void MainWindow::StepPage(int step) {

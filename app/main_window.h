@@ -1,7 +1,9 @@
 // app/main_window.h
 //
-// The program's one window: the tab control 高级选择夹 with its three pages
-// at the top, the three link buttons below it, 54 controls in all. The client
+// The program's one window: the tab control 高级选择夹 with its four pages
+// at the top (the three tools, then 批量查询, whose controls are made the
+// first time it is shown: batch_page.h), the three link buttons below it.
+// A .txt or .csv file dropped on the window goes to 批量查询's links box. The client
 // area is 504 x 412 and cannot be resized or maximised; the window opens
 // centred on the primary screen with page 1 selected and the focus on the
 // note 透明标签1, so both query boxes keep their hints. The Tab key visits
@@ -38,6 +40,8 @@ class QTabWidget;
 
 namespace gavrel {
 
+class BatchPage;
+
 inline constexpr int kClientWidth = 504;
 inline constexpr int kClientHeight = 412;
 inline constexpr int kEscapeAfterCancelMs = 2000;
@@ -56,6 +60,8 @@ class MainWindow final : public QWidget {
   [[nodiscard]] Controls& controls() { return ui_; }
   [[nodiscard]] QTabWidget* tabs() const { return tabs_; }
   [[nodiscard]] ToolRunner& runner() { return runner_; }
+  // Page 4, built the first time it is shown.
+  [[nodiscard]] BatchPage* batchPage() const { return batch_; }
 
   // The settings every tool's fetches use from the next run on (time-out,
   // proxy, ...); the runner adds its cancel flag. Default: the engine's.
@@ -66,6 +72,8 @@ class MainWindow final : public QWidget {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -83,7 +91,8 @@ class MainWindow final : public QWidget {
   FetchSettings fetch_;
   ToolRunner runner_;
   QTabWidget* tabs_ = nullptr;
-  std::array<TabPage*, 3> pages_{};
+  std::array<TabPage*, 4> pages_{};
+  BatchPage* batch_ = nullptr;
   bool shownBefore_ = false;
   bool themeRefreshQueued_ = false;
 };

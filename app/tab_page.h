@@ -76,6 +76,7 @@ class TabPage : public QWidget {
 
  protected:
   explicit TabPage(QTabWidget* tabs);
+  [[nodiscard]] QTabWidget* Tabs() const { return tabs_; }
 
   // Makes the rows' widgets as children of the tab control, hidden.
   void AddControls(std::span<const ControlRow> rows);

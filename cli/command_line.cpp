@@ -28,7 +28,7 @@ struct Switch {
 
 std::string SetFormat(CliOptions& o, OutputFormat format, std::string_view name) {
   if (o.format != OutputFormat::kAuto && o.format != format) {
-    return "choose one output format (--json, --csv or --tsv), not " + std::string(name) +
+    return "choose one output format (--json, --csv, --tsv or --xlsx), not " + std::string(name) +
            " as well";
   }
   o.format = format;
@@ -148,6 +148,7 @@ const std::vector<Switch>& Switches() {
       {"json", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kJson, "--json"); }},
       {"csv", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kCsv, "--csv"); }},
       {"tsv", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kTsv, "--tsv"); }},
+      {"xlsx", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kXlsx, "--xlsx"); }},
       {"no-bom", 0,
        [](CliOptions& o) {
          o.bom = false;
@@ -302,6 +303,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   if (!haveCommand) return Error("no command given (article, latest or resolve)");
   if (o.resume && o.outputFile.empty()) {
     return Error("--resume needs -o FILE: the file whose records to carry on from");
+  }
+  if (o.format == OutputFormat::kXlsx && o.outputFile.empty()) {
+    return Error("--xlsx needs -o FILE: a workbook is not written to standard output");
   }
   if (!o.inputFile.empty() && !o.inputs.empty()) {
     return Error("give the inputs as arguments or with -i, not both");

@@ -27,6 +27,7 @@ enum class OutputFormat {
   kCsv,
   kTsv,
   kJson,   // JSON lines
+  kXlsx,   // an Excel workbook (needs -o; not with --resume)
 };
 
 struct CliOptions {

@@ -50,6 +50,23 @@ std::filesystem::path PathOf(const std::string& utf8) {
 
 }  // namespace
 
+std::optional<XlsxDateTime> XlsxDateTimeOfIso(std::string_view iso) {
+  // "YYYY-MM-DDTHH:MM:SS", digits where digits stand.
+  constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+  if (iso.size() < kShape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = iso[i] >= '0' && iso[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : iso[i] != kShape[i]) return std::nullopt;
+  }
+  const auto number = [iso](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (iso[i] - '0');
+    return value;
+  };
+  return XlsxDateTime{number(0, 4), number(5, 2), number(8, 2),
+                      number(11, 2), number(14, 2), number(17, 2)};
+}
+
 std::string XlsxCellText(std::string_view utf8) {
   // Through the program's code page and back: invalid bytes become U+FFFD
   // (GB18030 holds every character, so nothing else changes).

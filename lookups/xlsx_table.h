@@ -25,8 +25,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -77,6 +79,11 @@ class XlsxTableWriter final {
                                         std::span<const std::string> header,
                                         std::span<const std::vector<XlsxCell>> rows,
                                         const std::string& sheetName = "Sheet1");
+
+// The date and time of an ISO 8601 text as pages' times are written,
+// "2020-04-21T14:30:00+08:00" (the offset is left out: the cell shows the
+// time of that zone); nullopt for a text that does not start so.
+[[nodiscard]] std::optional<XlsxDateTime> XlsxDateTimeOfIso(std::string_view iso);
 
 // The text XlsxTableWriter puts into a cell for text (see the header).
 [[nodiscard]] std::string XlsxCellText(std::string_view utf8);
