@@ -18,15 +18,16 @@
 namespace gavrel {
 namespace {
 
-// White background; the selection is drawn only while the box has the
-// focus. Qt draws an unfocused box's selection (and every selection of an
-// inactive window) in the Inactive colour group, so there the selection
-// takes the box's own colours: it stays, unseen, and shows again when the
-// focus comes back.
+// The theme's base colour as background (white in a light theme, dark in a
+// dark one); the selection is drawn only while the box has the focus. Qt
+// draws an unfocused box's selection (and every selection of an inactive
+// window) in the Inactive colour group, so there the selection takes the
+// box's own colours: it stays, unseen, and shows again when the focus comes
+// back. widget_text.cpp keeps that in step when the theme changes.
 void EditBoxColours(QWidget* box) {
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Base, ColorFromValue(kColorWhite));
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, ColorFromValue(kColorWhite));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   palette.color(QPalette::Active, QPalette::Base));
   box->setPalette(palette);
 }
 

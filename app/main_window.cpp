@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QSettings>
 #include <QMimeData>
 #include <QUrl>
 #include <QDragEnterEvent>
@@ -17,6 +20,7 @@
 
 #include "app/article_account_page.h"
 #include "app/batch_page.h"
+#include "app/settings_dialog.h"
 #include "app/artwork.h"
 #include "app/control_factory.h"
 #include "app/image_button.h"
@@ -55,6 +59,10 @@ constexpr LinkButtonRow kLinkButtons[] = {
      kPressSiteAddress,
      true},
 };
+
+// The gear at the end of the bottom row: the 设置 dialog.
+constexpr ControlRow kSettingsButton = {ControlKind::ImageButton, "按钮_设置", 468, 377, 30, 27,
+                                        "\u2699", kColorBlack};
 
 }  // namespace
 
@@ -127,8 +135,11 @@ void MainWindow::AddLinkButtons() {
     connect(button, &ImageButton::clicked, this,
             [address] { OpenAddress(Utf8ToText(address)); });
   }
+  auto* gear = static_cast<ImageButton*>(MakeControl(kSettingsButton, this));
+  gear->setToolTip(QStringLiteral("设置"));
+  connect(gear, &ImageButton::clicked, this, [this] { OpenSettings(); });
   if (auto* feedback = findChild<ImageButton*>(QStringLiteral("超级按钮1"))) {
-    feedback->setPicture(FeedbackPicture());
+    feedback->setPictureSource([](qreal ratio) { return FeedbackPicture(ratio); });
   }
 }
 
@@ -141,6 +152,7 @@ void MainWindow::SetTabOrder() {
   for (const LinkButtonRow& link : kLinkButtons) {
     if (auto* button = findChild<QWidget*>(QString::fromUtf8(link.row.name))) chain.push_back(button);
   }
+  if (auto* gear = findChild<QWidget*>(QString::fromUtf8(kSettingsButton.name))) chain.push_back(gear);
   // The Tab key skips the controls of hidden pages and those that take no
   // focus. The status lines at the head of each page's chain take none, but
   // the window gives the focus to page 1's when it opens, so Tab must go on
@@ -204,6 +216,29 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   runner_.Abandon();
   QWidget::closeEvent(event);
+}
+
+void MainWindow::UseToolSettings(const ToolSettings& values) {
+  toolSettings_ = values;
+  ApplyToolSettings(values, fetch_);
+}
+
+SettingsDialog* MainWindow::OpenSettings() {
+  auto* dialog = new SettingsDialog(toolSettings_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    UseToolSettings(dialog->Values());
+    QSettings settings;
+    SaveToolSettings(settings, toolSettings_);
+  });
+  dialog->open();
+  return dialog;
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("设置…"), this, [this] { OpenSettings(); });
+  menu.exec(event->globalPos());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -33,6 +33,7 @@
 
 #include "app/tab_page.h"
 #include "app/tool_runner.h"
+#include "app/tool_settings.h"
 #include "app/widget_controls.h"
 #include "lookups/fetch.h"
 
@@ -41,6 +42,7 @@ class QTabWidget;
 namespace gavrel {
 
 class BatchPage;
+class SettingsDialog;
 
 inline constexpr int kClientWidth = 504;
 inline constexpr int kClientHeight = 412;
@@ -66,10 +68,18 @@ class MainWindow final : public QWidget {
   // The settings every tool's fetches use from the next run on (time-out,
   // proxy, ...); the runner adds its cancel flag. Default: the engine's.
   void SetFetchSettings(const FetchSettings& settings) { fetch_ = settings; }
+  // The user's settings (proxy, pause, time-out) into the fetch settings.
+  void UseToolSettings(const ToolSettings& values);
+  [[nodiscard]] const ToolSettings& toolSettings() const { return toolSettings_; }
+  // Opens the 设置 dialog (the gear button 按钮_设置 and the window's
+  // context menu do); 确定 saves the values with QSettings and uses them
+  // from the next run on. Returns the dialog, which closes itself.
+  SettingsDialog* OpenSettings();
   [[nodiscard]] const FetchSettings& fetchSettings() const { return fetch_; }
 
  protected:
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -89,6 +99,7 @@ class MainWindow final : public QWidget {
 
   WidgetControls ui_;
   FetchSettings fetch_;
+  ToolSettings toolSettings_;
   ToolRunner runner_;
   QTabWidget* tabs_ = nullptr;
   std::array<TabPage*, 4> pages_{};

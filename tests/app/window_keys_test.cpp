@@ -70,7 +70,7 @@ class WindowKeysTest final : public WindowTest {
       auto* tab = dynamic_cast<TabPage*>(tabs->widget(page));
       QVERIFY(tab != nullptr);
       std::vector<QWidget*> targets = tab->TabChain();  // status line first
-      for (const char* link : {"超级按钮3", "超级按钮1", "超级按钮2"}) {
+      for (const char* link : {"超级按钮3", "超级按钮1", "超级按钮2", "按钮_设置"}) {
         targets.push_back(Control(*window_, link));
       }
       for (QWidget* target : targets) {
@@ -235,7 +235,7 @@ class WindowKeysTest final : public WindowTest {
         QStringLiteral("编辑框_图文简介"),     QStringLiteral("按钮5"),
         QStringLiteral("编辑框_微信链接1"),    QStringLiteral("按钮6"),
         QStringLiteral("超级按钮3"),           QStringLiteral("超级按钮1"),
-        QStringLiteral("超级按钮2")};
+        QStringLiteral("超级按钮2"),           QStringLiteral("按钮_设置")};
     QCOMPARE(visited, expected);
   }
 
@@ -247,7 +247,7 @@ class WindowKeysTest final : public WindowTest {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("order");
     const QStringList links = {QStringLiteral("超级按钮3"), QStringLiteral("超级按钮1"),
-                               QStringLiteral("超级按钮2")};
+                               QStringLiteral("超级按钮2"), QStringLiteral("按钮_设置")};
     QTest::newRow("page 1") << 0
                             << (QStringList{"编辑框_查询公众号id", "按钮_提取公众号ID",
                                             "编辑框_原始ID", "按钮1", "编辑框_微信号", "按钮2",
