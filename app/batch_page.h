@@ -56,6 +56,8 @@ class BatchPage final : public TabPage {
   // Writes the table's records to path (by its extension); the status line
   // says what was written or why not.
   ExportResult ExportTo(const QString& path);
+  // Shows a record in its row (a run does so for each record it gets).
+  void ShowRecord(const BatchRecord& record);
   // The records shown, in input order.
   [[nodiscard]] const std::vector<BatchRecord>& Records() const { return records_; }
 
@@ -69,7 +71,6 @@ class BatchPage final : public TabPage {
 
  private:
   void Start(QAbstractButton* run);
-  void ShowRecord(const BatchRecord& record);
   void CopySelection();
   void ChooseFile();
   void ChooseExport();
