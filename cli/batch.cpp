@@ -104,6 +104,7 @@ BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& in
               "), Ctrl+C to stop\n";
           std::fputs(line.c_str(), stderr);
           std::fflush(stderr);
+          progress.Redraw();
         }
         break;
       case BatchProgress::Kind::kPacing:

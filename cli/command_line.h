@@ -47,6 +47,7 @@ struct CliOptions {
   double maxWaitSeconds = 3 * 3600.0;  // the longest of those waits
   bool csvProtect = true;           // CSV: a leading ' before formula-like values
   std::string proxy{}, caCertFile{}, userAgent{};
+  std::string noProxy{};            // --noproxy: hosts that go around the proxy
   std::vector<std::string> connectTo{};
 };
 
@@ -54,6 +55,7 @@ struct ParsedCommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kUsageError;
   CliOptions options{};
+  std::optional<Command> helpCommand{};  // for kHelp: the command named beside --help
   std::string error{};  // for kUsageError: what is wrong, one line, no program name
 };
 
@@ -65,9 +67,16 @@ struct ParsedCommandLine {
 // Usage errors: no command or an unknown one, an unknown option, a missing or
 // malformed value (an interval that is not a number >= 0, a time-out that is
 // not a whole number > 0), two different formats, --resume without -o,
-// inputs given both as arguments and by -i. --no-bom matters to CSV alone
-// and is accepted with any format.
+// --xlsx without -o (or with "-o -"),
+// inputs given both as arguments and by -i, an -o file whose name has an
+// ending that names no format ("out.docx"; see FormatOfFileName) when no
+// format is given (a name without an ending gets TSV). "-o -" is standard
+// output. --no-bom matters to CSV alone and is accepted with any format.
 [[nodiscard]] ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// The format a file name's ending names: .csv; .tsv, .tab or .txt; .json,
+// .jsonl or .ndjson; .xlsx (any letter case); kAuto for any other name.
+[[nodiscard]] OutputFormat FormatOfFileName(std::string_view name);
 
 // The command's name as typed: "article", "latest", "resolve".
 [[nodiscard]] std::string_view CommandName(Command command);

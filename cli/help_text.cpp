@@ -5,7 +5,63 @@
 
 namespace gavrel::cli {
 
-std::string HelpText() {
+namespace {
+
+std::string CommandHelp(Command command) {
+  switch (command) {
+    case Command::kArticle:
+      return R"(Usage: gavrel-cli article [OPTIONS] [ADDRESS...]
+
+The account behind each article link, one record per link: original_id,
+wechat_number, nickname, title, summary, publish_time, publish_time_iso, biz,
+mid, idx, sn, item_show_type, permanent_link, detail. With no ADDRESS the
+links are every address in the text of -i FILE or standard input.
+
+Examples:
+  gavrel-cli article https://mp.weixin.qq.com/s/AbCdEf
+  gavrel-cli article -i links.txt -o accounts.csv
+  gavrel-cli article -i links.txt -o accounts.csv --resume
+  gavrel-cli article --json < chat.txt | jq -r .original_id
+
+See gavrel-cli --help for the options.
+)";
+    case Command::kLatest:
+      return R"(Usage: gavrel-cli latest [OPTIONS] [QUERY...]
+
+Each account's latest article, found through Sogou's account search, one
+record per query: nickname, wechat_number, original_id, title, summary, link,
+permanent_link, detail. With no QUERY the queries are the lines of -i FILE or
+standard input, one a line.
+
+Examples:
+  gavrel-cli latest 青柳杂货铺
+  gavrel-cli latest -i accounts.txt -o latest.jsonl
+  gavrel-cli latest -i accounts.txt -o latest.csv --wait-on-block --max-wait 1h
+
+See gavrel-cli --help for the options.
+)";
+    case Command::kResolve:
+      return R"(Usage: gavrel-cli resolve [OPTIONS] [TEXT...]
+
+The permanent link behind each address in the text, one record per address:
+permanent_link, detail. With no TEXT the text is read from -i FILE or
+standard input.
+
+Examples:
+  gavrel-cli resolve https://mp.weixin.qq.com/s/AbCdEf
+  gavrel-cli resolve --json < chat.txt
+  gavrel-cli resolve -i chat.txt -o links.tsv
+
+See gavrel-cli --help for the options.
+)";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string HelpText(std::optional<Command> command) {
+  if (command) return CommandHelp(*command);
   return R"(Usage: gavrel-cli COMMAND [OPTIONS] [INPUT...]
 
 Commands:
@@ -27,9 +83,10 @@ Output, one record per input, in input order, as soon as each is done:
                         =, +, -, @, tab or CR (which spreadsheets run)
       --tsv             tab-separated values
       --xlsx            an Excel workbook (with -o; the publish time a date cell)
-  -o, --output FILE     write to FILE (its ending .csv, .tsv, .json, .jsonl or .xlsx
-                        chooses the format when none is given); without -o a
-                        terminal gets a readable table, anything else TSV
+  -o, --output FILE     write to FILE (its ending .csv, .tsv, .json, .jsonl or
+                        .xlsx chooses the format when none is given; - for
+                        standard output); without -o a terminal gets a
+                        readable table, anything else TSV
       --resume          with -o: keep FILE's done records, fetch the rest
                         again, and leave FILE with one record per input
   -i, --input FILE      read the inputs from FILE (- for standard input)
@@ -47,12 +104,16 @@ Pacing and progress:
 
 Network, as curl names them:
       --timeout SECONDS  limit of each wait (default 30)
-      --proxy HOST:PORT  HTTP proxy
+      --proxy [SCHEME://][USER:PASSWORD@]HOST:PORT  the proxy: http, https,
+                        socks4, socks4a, socks5 or socks5h (default: the
+                        environment's https_proxy, http_proxy, ALL_PROXY)
+      --noproxy HOSTS   hosts (comma-separated, * for all) that go around the
+                        proxy (default: the environment's NO_PROXY)
       --cacert FILE     extra trusted root certificates (PEM)
       --connect-to HOST1:PORT1:HOST2:PORT2  connect there instead (repeatable)
   -A, --user-agent TEXT  the User-Agent to send
 
-  -h, --help            this text
+  -h, --help            this text; COMMAND --help: that command's, with examples
   -V, --version         the version
 
 A verification wall, "too frequent" or Sogou's anti-spider page stops the

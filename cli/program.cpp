@@ -41,19 +41,8 @@ void Say(const std::string& message) {
 OutputFormat ChooseFormat(const CliOptions& o) {
   if (o.format != OutputFormat::kAuto) return o.format;
   if (o.outputFile.empty()) return ::isatty(STDOUT_FILENO) ? OutputFormat::kTable : OutputFormat::kTsv;
-  auto endsWith = [&](std::string_view ending) {
-    const std::string& f = o.outputFile;
-    if (f.size() < ending.size()) return false;
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-      const char c = f[f.size() - ending.size() + i];
-      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
-    }
-    return true;
-  };
-  if (endsWith(".csv")) return OutputFormat::kCsv;
-  if (endsWith(".xlsx")) return OutputFormat::kXlsx;
-  if (endsWith(".json") || endsWith(".jsonl") || endsWith(".ndjson")) return OutputFormat::kJson;
-  return OutputFormat::kTsv;
+  const OutputFormat named = FormatOfFileName(o.outputFile);
+  return named == OutputFormat::kAuto ? OutputFormat::kTsv : named;
 }
 
 // Built by appending: GCC 12 at -O3 takes "\"" + std::string(s) for an
@@ -108,7 +97,7 @@ int RunProgram(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(args);
   switch (parsed.action) {
     case ParsedCommandLine::Action::kHelp:
-      std::fputs(HelpText().c_str(), stdout);
+      std::fputs(HelpText(parsed.helpCommand).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kOutputError;
     case ParsedCommandLine::Action::kVersion:
       std::fputs(VersionText().c_str(), stdout);
@@ -185,6 +174,7 @@ int RunProgram(int argc, char** argv) {
   FetchSettings settings;
   settings.timeoutSeconds = o.timeoutSeconds;
   settings.proxy = o.proxy;
+  settings.noProxy = o.noProxy;
   settings.caCertFile = Utf8ToText(o.caCertFile);
   for (const std::string& route : o.connectTo) settings.connectTo.push_back(route);
   settings.userAgent = Utf8ToText(o.userAgent);

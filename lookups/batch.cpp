@@ -25,6 +25,8 @@ class BatchRun {
         pacer_(options.intervalSeconds, &cancel) {
     summary_.total = inputs.size();
     options_.fetch.cancel = &cancel_;
+    // Sogou's cookies go from one search to the next within the run.
+    if (options_.fetch.sogouCookies == nullptr) options_.fetch.sogouCookies = &sogouCookies_;
     options_.fetch.beforeRequest = [this](std::string_view address) {
       return pacer_.Wait(address);
     };
@@ -185,6 +187,7 @@ class BatchRun {
   BatchSummary summary_;
   std::unordered_map<std::string, std::size_t> occurrences_;
   std::unordered_map<std::string, BatchRecord> kept_;
+  Text sogouCookies_;
   std::size_t toFetch_ = 0;
   std::size_t failed_ = 0;
   Clock::duration fetchTime_{};

@@ -20,6 +20,8 @@
 //    request under way) within a quarter of a second; the input under way
 //    then gets a record with status kCancelled, and no later input is asked
 //    for;
+//  - Sogou's cookies carried from one search to the next, as a browser
+//    carries them (the fetch settings' jar, or one of the run's own);
 //  - records of an earlier run (earlier, by input): a final one (not
 //    IsTransient) is handed out again as it stands, unfetched (carried);
 //    an input whose earlier record is transient is fetched again. When the

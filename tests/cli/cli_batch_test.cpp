@@ -363,6 +363,60 @@ TEST_F(CliTest, ExitStatusSaysHowTheBatchEnded) {
   }
 }
 
+// Every proxy form curl takes, through a real tunnelling proxy and a real
+// SOCKS5 proxy on loopback; the environment's proxies when no --proxy is
+// given; NO_PROXY and --noproxy going around them.
+TEST_F(CliTest, ProxiesAsCurlTakesThem) {
+  TunnelProxy http(tls_.Port());
+  TunnelProxy socks(tls_.Port(), TunnelProxy::Kind::kSocks5);
+  const std::string h = "127.0.0.1:" + std::to_string(http.Port());
+  const std::string s = "127.0.0.1:" + std::to_string(socks.Port());
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    int httpTunnels, socksTunnels;
+  };
+  const Case cases[] = {
+      {"host:port", {"--proxy", h}, {}, 1, 0},
+      {"http://", {"--proxy", "http://" + h}, {}, 1, 0},
+      {"user and password", {"--proxy", "http://gavrel:secret@" + h}, {}, 1, 0},
+      {"socks5://", {"--proxy", "socks5://" + s}, {}, 0, 1},
+      {"socks5h://", {"--proxy", "SOCKS5H://" + s}, {}, 0, 1},
+      {"https_proxy", {}, {"https_proxy=http://" + h}, 1, 0},
+      {"ALL_PROXY", {}, {"ALL_PROXY=socks5h://" + s}, 0, 1},
+      {"NO_PROXY", {}, {"https_proxy=http://" + h, "NO_PROXY=mp.weixin.qq.com"}, 0, 0},
+      {"--noproxy", {"--proxy", "socks5://" + s, "--noproxy", "mp.weixin.qq.com"}, {}, 0, 0},
+      {"--proxy wins over the environment", {"--proxy", "socks5h://" + s},
+       {"https_proxy=http://" + h}, 0, 1},
+  };
+  int row = 0;
+  int httpBefore = 0, socksBefore = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"article", "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string id = "proxied" + std::to_string(++row);
+    args.push_back(Article(id));
+    std::vector<std::string> env = Env();
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    CliProcess process(WithNet(args), "", env);
+    const CliRun r = process.Finish(kRunLimit);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Hits("/s/" + id), 1u);
+    EXPECT_EQ(http.TunnelCount() - httpBefore, c.httpTunnels);
+    EXPECT_EQ(socks.TunnelCount() - socksBefore, c.socksTunnels);
+    httpBefore = http.TunnelCount();
+    socksBefore = socks.TunnelCount();
+    if (std::string(c.name) == "user and password") {
+      // "gavrel:secret" in Basic authentication.
+      EXPECT_NE(http.LastRequest().find("Proxy-Authorization: Basic Z2F2cmVsOnNlY3JldA=="),
+                std::string::npos)
+          << http.LastRequest();
+    }
+  }
+}
+
 // curl's network options reach the wire: a proxy that tunnels to the TLS
 // server (no --connect-to), the User-Agent, and the time-out of each wait.
 TEST_F(CliTest, NetworkOptionsTakeEffect) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lookups/batch.h"
+#include "tests/lookups/article_fixture.h"
 #include "tests/pages/page_fixtures.h"
 #include "tests/support/loopback_server.h"
 
@@ -356,6 +357,29 @@ TEST_F(BatchTest, ARefusedRecordStopsTheRun) {
   EXPECT_EQ(s.records, 1u);
   EXPECT_EQ(s.stopIndex, 1u);
   EXPECT_EQ(Hits("/s/x3"), 0u);
+}
+
+// Sogou's cookies go from one search to the next within a run, as a
+// browser would send them.
+TEST_F(BatchTest, SogouCookiesCarryOverWithinARun) {
+  LoopbackServer sogou;
+  const std::string noResults = testing::ReadLookupFixture("sogou_no_results.html");
+  std::atomic<int> searches{0};
+  sogou.SetFallback([&](const Request&) {
+    Response r = Response::Html(noResults, "utf-8");
+    if (searches.fetch_add(1) == 0) r.headers.push_back("Set-Cookie: SNUID=0F1E2D; path=/");
+    return r;
+  });
+  options_.tool = BatchTool::kLatest;
+  options_.fetch.connectTo.push_back("weixin.sogou.com:80:127.0.0.1:" +
+                                     std::to_string(sogou.Port()));
+  const Ran ran = RunOver({"青柳杂货铺", "另一个号"});
+  ASSERT_EQ(ran.records.size(), 2u);
+  EXPECT_EQ(ran.records[0].status, LookupStatus::kNoAccount);
+  const auto requests = sogou.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_FALSE(requests[0].HasHeader("Cookie"));
+  EXPECT_EQ(requests[1].Header("Cookie"), "SNUID=0F1E2D");
 }
 
 TEST(BatchStatus, EveryStatusIsFinalOrTransient) {
