@@ -24,7 +24,7 @@ constexpr std::uint32_t kGrey = kColorHintGrey;
 constexpr ControlRow kRows[] = {
     {K::TransparentLabel, "透明标签2", 16, 37, 64, 20, "微信链接：", kBlack},
     {K::SingleLineEdit, "编辑框_查询公众号id", 73, 37, 409, 21, "", kGrey},
-    {K::TransparentLabel, "透明标签1", 16, 72, 256, 24, "*提取完成后，程序将自动复制微信号/原始ID", kGrey},
+    {K::StatusLine, "透明标签1", 16, 72, 256, 24, "*提取完成后，程序将自动复制微信号/原始ID", kGrey},
     {K::Button, "按钮_提取公众号ID", 302, 68, 180, 32, "提取", kBlack},
     {K::TransparentLabel, "透明标签3", 16, 112, 64, 20, "原始 ID ：", kBlack},
     {K::SingleLineEdit, "编辑框_原始ID", 73, 113, 353, 21, "", kBlack},
@@ -50,9 +50,10 @@ constexpr ControlRow kRows[] = {
 };
 
 constexpr CopyPair kCopyPairs[] = {
-    {"按钮1", "编辑框_原始ID"},     {"按钮2", "编辑框_微信号"},     {"按钮3", "编辑框_昵称"},
-    {"按钮13", "编辑框_发布日期"},  {"按钮4", "编辑框_图文标题"},   {"按钮5", "编辑框_图文简介"},
-    {"按钮6", "编辑框_微信链接1"},
+    {"按钮1", "编辑框_原始ID", "原始ID"},        {"按钮2", "编辑框_微信号", "微信号"},
+    {"按钮3", "编辑框_昵称", "微信昵称"},        {"按钮13", "编辑框_发布日期", "发布时间"},
+    {"按钮4", "编辑框_图文标题", "图文标题"},    {"按钮5", "编辑框_图文简介", "图文简介"},
+    {"按钮6", "编辑框_微信链接1", "微信链接"},
 };
 
 }  // namespace
@@ -80,7 +81,7 @@ void ArticleAccountPage::Start(QAbstractButton* run) {
   Controls& ui = services_.ui;
   const std::optional<Text> address = ArticleLookupInput(ui);
   if (!address) {
-    ShowStatus(QString::fromUtf8(kEnterLinkNotice));
+    ShowStatus(QString::fromUtf8(kEnterLinkNotice), StatusKind::kError);
     ui.ShowTimedNotice(Utf8ToText(kEnterLinkNotice));
     return;
   }
@@ -94,8 +95,16 @@ void ArticleAccountPage::Start(QAbstractButton* run) {
     return [this, found = std::move(found)] {
       Controls& ui = services_.ui;
       const Text notice = WriteArticleLookup(ui, found);
-      ShowStatus(TextToQString(ArticleLookupStatus(found)));
-      if (!notice.empty()) ui.ShowTimedNotice(notice);
+      const bool cancelled = found.details.status == LookupStatus::kCancelled;
+      const bool failed = !cancelled && found.outcome.kind == OutcomeKind::ShowNotice;
+      ShowStatus(TextToQString(ArticleLookupStatus(found)),
+                 cancelled ? StatusKind::kNote : failed ? StatusKind::kError : StatusKind::kSuccess);
+      if (notice.empty()) return;
+      if (failed) {
+        ui.ShowErrorNotice(notice);
+      } else {
+        ui.ShowTimedNotice(notice);
+      }
     };
   });
 }

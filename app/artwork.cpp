@@ -1,5 +1,6 @@
 #include "app/artwork.h"
 
+#include <QtMath>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,8 +69,10 @@ QIcon ProgramIcon() {
   return icon;
 }
 
-QPixmap FeedbackPicture() {
-  QPixmap pixmap(77, 22);
+QPixmap FeedbackPicture(qreal devicePixelRatio) {
+  const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+  QPixmap pixmap(qCeil(77 * ratio), qCeil(22 * ratio));
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);

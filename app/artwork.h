@@ -20,7 +20,9 @@ namespace gavrel {
 // 1), transparent around the rounded square. Needs no QGuiApplication, so
 // a build step can save the installed icon sizes with it.
 [[nodiscard]] QImage ProgramIconImage(int side);
-// Exactly 77 x 22 device-independent pixels: a bubble and "反馈问题".
-[[nodiscard]] QPixmap FeedbackPicture();
+// Exactly 77 x 22 device-independent pixels: a bubble and "反馈问题", drawn
+// at the given device pixel ratio (2: 154 x 44 pixels), so it is sharp at
+// any scale of the screen.
+[[nodiscard]] QPixmap FeedbackPicture(qreal devicePixelRatio = 1.0);
 
 }  // namespace gavrel

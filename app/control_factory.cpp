@@ -8,23 +8,26 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTableWidget>
 
 #include "app/image_button.h"
 #include "app/single_line_input.h"
+#include "app/status_line.h"
 #include "app/widget_text.h"
 
 namespace gavrel {
 namespace {
 
-// White background; the selection is drawn only while the box has the
-// focus. Qt draws an unfocused box's selection (and every selection of an
-// inactive window) in the Inactive colour group, so there the selection
-// takes the box's own colours: it stays, unseen, and shows again when the
-// focus comes back.
+// The theme's base colour as background (white in a light theme, dark in a
+// dark one); the selection is drawn only while the box has the focus. Qt
+// draws an unfocused box's selection (and every selection of an inactive
+// window) in the Inactive colour group, so there the selection takes the
+// box's own colours: it stays, unseen, and shows again when the focus comes
+// back. widget_text.cpp keeps that in step when the theme changes.
 void EditBoxColours(QWidget* box) {
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Base, ColorFromValue(kColorWhite));
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, ColorFromValue(kColorWhite));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   palette.color(QPalette::Active, QPalette::Base));
   box->setPalette(palette);
 }
 
@@ -62,8 +65,15 @@ QWidget* MakeWidget(ControlKind kind, QWidget* host) {
       label->setTextFormat(Qt::PlainText);
       return label;
     }
+    case ControlKind::StatusLine: {
+      auto* line = new StatusLine(host);
+      line->setAutoFillBackground(false);
+      return line;
+    }
     case ControlKind::ImageButton:
       return new ImageButton(host);
+    case ControlKind::Table:
+      return new QTableWidget(host);
   }
   return new QWidget(host);
 }

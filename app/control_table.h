@@ -18,7 +18,9 @@ enum class ControlKind {
   MultiLineEdit,     // QPlainTextEdit: wraps, Enter breaks the line, no scroll bars
   Button,            // QPushButton
   TransparentLabel,  // QLabel without a background of its own
+  StatusLine,        // a transparent label that shows a page's status (status_line.h)
   ImageButton,       // ImageButton: a caption or a picture, optionally a tooltip
+  Table,             // QTableWidget: rows of results
 };
 
 // Places are in pixels from the top-left corner of the control's host: the
@@ -32,10 +34,12 @@ struct ControlRow {
   std::uint32_t color;
 };
 
-// A copy button and the box of its own row.
+// A copy button, the box of its own row, and what the box holds in words
+// (for the status line: "已复制原始ID：gh_…").
 struct CopyPair {
   const char* button;
   const char* box;
+  const char* what;
 };
 
 }  // namespace gavrel

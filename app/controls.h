@@ -41,8 +41,12 @@ class Controls {
   // Puts text on the system clipboard; an empty text leaves an empty text there.
   virtual void SetClipboardText(std::string_view text) = 0;
   // Shows the self-closing notice with the caption "本信息框自动关闭" and
-  // returns once it has closed (after about 1.5 s, or earlier on OK).
+  // returns once it has closed (after 1.5 s or longer for a long text, see
+  // timed_notice.h, or earlier on OK).
   virtual void ShowTimedNotice(std::string_view text) = 0;
+  // Shows why something failed: a box with the error icon that stays until
+  // the user closes it, and returns then.
+  virtual void ShowErrorNotice(std::string_view text) = 0;
 };
 
 }  // namespace gavrel

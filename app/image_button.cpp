@@ -1,5 +1,7 @@
 #include "app/image_button.h"
 
+#include <utility>
+
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +20,11 @@ void ImageButton::setPicture(const QPixmap& picture) {
   update();
 }
 
+void ImageButton::setPictureSource(std::function<QPixmap(qreal devicePixelRatio)> source) {
+  source_ = std::move(source);
+  setPicture(source_ ? source_(devicePixelRatioF()) : QPixmap());
+}
+
 QSize ImageButton::sizeHint() const {
   if (!picture_.isNull()) return picture_.deviceIndependentSize().toSize();
   return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(24, 12);
@@ -28,6 +35,9 @@ void ImageButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
 
+  if (source_ && !qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF())) {
+    picture_ = source_(devicePixelRatioF());
+  }
   if (!picture_.isNull()) {
     painter.drawPixmap(0, 0, picture_);
     if (isDown() || hovered_) {

@@ -7,6 +7,8 @@
 // Example: auto* b = new ImageButton(parent); b->setText("检查更新");
 #pragma once
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QPixmap>
 
@@ -21,6 +23,9 @@ class ImageButton final : public QAbstractButton {
   // A non-null picture is drawn at the top-left corner instead of the
   // caption; it should be the button's own size.
   void setPicture(const QPixmap& picture);
+  // The picture drawn anew for the screen's device pixel ratio whenever
+  // that differs from the picture's own, so it stays sharp at any scale.
+  void setPictureSource(std::function<QPixmap(qreal devicePixelRatio)> source);
   [[nodiscard]] const QPixmap& picture() const { return picture_; }
 
   [[nodiscard]] QSize sizeHint() const override;
@@ -32,6 +37,7 @@ class ImageButton final : public QAbstractButton {
 
  private:
   QPixmap picture_;
+  std::function<QPixmap(qreal)> source_;
   bool hovered_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/latest_article_page.h"
 
+#include <optional>
 #include <utility>
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include "app/run_latest_article.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
+#include "text/codepage.h"
 
 namespace gavrel {
 namespace {
@@ -22,7 +24,7 @@ constexpr std::uint32_t kGrey = kColorHintGrey;
 constexpr ControlRow kRows[] = {
     {K::TransparentLabel, "透明标签9", 16, 36, 92, 20, "微信ID|昵称：", kBlack},
     {K::SingleLineEdit, "编辑框2_查询最新文章", 104, 36, 374, 21, "", kGrey},
-    {K::TransparentLabel, "透明标签10", 16, 71, 256, 24, "*提取完成后，程序将自动复制最新文章链接", kGrey},
+    {K::StatusLine, "透明标签10", 16, 71, 256, 24, "*提取完成后，程序将自动复制最新文章链接", kGrey},
     {K::Button, "按钮_提取最新文章", 298, 67, 180, 32, "提取", kBlack},
     {K::TransparentLabel, "透明标签11", 16, 111, 64, 20, "微信昵称：", kBlack},
     {K::SingleLineEdit, "编辑框2_微信昵称", 71, 112, 353, 21, "", kBlack},
@@ -45,8 +47,9 @@ constexpr ControlRow kRows[] = {
 };
 
 constexpr CopyPair kCopyPairs[] = {
-    {"按钮7", "编辑框2_微信昵称"},  {"按钮8", "编辑框2_微信号"},    {"按钮9", "编辑框2_最新文章"},
-    {"按钮10", "编辑框2_图文标题"}, {"按钮11", "编辑框2_图文简介"}, {"按钮12", "编辑框2_原始ID"},
+    {"按钮7", "编辑框2_微信昵称", "微信昵称"},   {"按钮8", "编辑框2_微信号", "微信号"},
+    {"按钮9", "编辑框2_最新文章", "最新文章链接"}, {"按钮10", "编辑框2_图文标题", "图文标题"},
+    {"按钮11", "编辑框2_图文简介", "图文简介"},  {"按钮12", "编辑框2_原始ID", "原始ID"},
 };
 
 }  // namespace
@@ -60,7 +63,7 @@ LatestArticlePage::LatestArticlePage(QTabWidget* tabs, const PageServices& servi
 
   QWidget* query = Control(kAccountQueryBox);
   WatchControlEvents(query,
-                     {.gotFocus = {},
+                     {.gotFocus = [&ui] { ClearShowingHint(ui, kAccountQueryBox); },
                       .lostFocus = [&ui] { RestoreHint(ui, kAccountQueryBox, AccountQueryHint()); },
                       .leftPressed = [&ui] { ClearHint(ui, kAccountQueryBox); }});
   SetStatusLine("透明标签10", query, services.runner);
@@ -72,19 +75,32 @@ LatestArticlePage::LatestArticlePage(QTabWidget* tabs, const PageServices& servi
 
 void LatestArticlePage::Start(QAbstractButton* run) {
   Controls& ui = services_.ui;
-  const Text query = LatestArticleInput(ui);
+  const std::optional<Text> query = LatestArticleInput(ui);
+  if (!query) {
+    ShowStatus(QString::fromUtf8(kEnterAccountNotice), StatusKind::kError);
+    ui.ShowTimedNotice(Utf8ToText(kEnterAccountNotice));
+    return;
+  }
   ClearLatestArticleResults(ui);
   ShowStatus(QStringLiteral("正在搜索…"));
   FetchSettings fetch = services_.fetch;
-  services_.runner.Start(run, [this, fetch, query](
+  services_.runner.Start(run, [this, fetch, query = *query](
                                   const ToolRunner::Context& context) mutable -> ToolRunner::Step {
     fetch.cancel = &context.cancel;
     LatestArticle found = FindLatestArticle(query, fetch);
     return [this, found = std::move(found)] {
       Controls& ui = services_.ui;
       const Text notice = WriteLatestArticle(ui, found);
-      ShowStatus(TextToQString(LatestArticleStatus(found)));
-      if (!notice.empty()) ui.ShowTimedNotice(notice);
+      const bool cancelled = found.status == LookupStatus::kCancelled;
+      const bool failed = !cancelled && found.outcome.kind == OutcomeKind::ShowNotice;
+      ShowStatus(TextToQString(LatestArticleStatus(found)),
+                 cancelled ? StatusKind::kNote : failed ? StatusKind::kError : StatusKind::kSuccess);
+      if (notice.empty()) return;
+      if (failed) {
+        ui.ShowErrorNotice(notice);
+      } else {
+        ui.ShowTimedNotice(notice);
+      }
     };
   });
 }

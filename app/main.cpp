@@ -1,5 +1,6 @@
 // The program: reads its command line, then opens the window and runs its
-// message loop. Nothing is read at start-up and nothing is saved at the end.
+// message loop. At start-up it reads the user's settings (proxy, pause,
+// time-out: tool_settings.h); nothing is saved at the end.
 // --help and --version are answered before Qt starts, so they work without
 // a display.
 #include <cstdio>
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include <QApplication>
+#include <QSettings>
 
 #include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/program_arguments.h"
+#include "app/qt_translations.h"
+#include "app/tool_settings.h"
 #include "version/version.h"
 
 namespace {
@@ -80,12 +84,18 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Gavrel"));
+  QApplication::setOrganizationName(QStringLiteral("Gavrel"));
   QApplication::setApplicationVersion(QString::fromLatin1(gavrel::kVersion));
   // Lets Wayland compositors match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(gavrel::kApplicationId));
   QApplication::setWindowIcon(gavrel::ProgramIcon());
+  gavrel::LoadQtTranslations(app);
 
   gavrel::MainWindow window;
+  {
+    const QSettings settings;
+    window.UseToolSettings(gavrel::LoadToolSettings(settings));
+  }
   window.show();
   return QApplication::exec();
 }

@@ -6,20 +6,31 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QSettings>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "app/article_account_page.h"
+#include "app/batch_page.h"
+#include "app/settings_dialog.h"
 #include "app/artwork.h"
 #include "app/control_factory.h"
 #include "app/image_button.h"
 #include "app/latest_article_page.h"
 #include "app/open_address.h"
 #include "app/project_links.h"
+#include "app/run_short_links.h"
 #include "app/short_link_page.h"
 #include "app/widget_text.h"
+#include "app/window_keys.h"
 #include "app/window_fonts.h"
 #include "text/codepage.h"
 
@@ -49,6 +60,10 @@ constexpr LinkButtonRow kLinkButtons[] = {
      true},
 };
 
+// The gear at the end of the bottom row: the 设置 dialog.
+constexpr ControlRow kSettingsButton = {ControlKind::ImageButton, "按钮_设置", 468, 377, 30, 27,
+                                        "\u2699", kColorBlack};
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -63,6 +78,7 @@ MainWindow::MainWindow(QWidget* parent)
   setFont(DefaultControlFont());
   UseButtonFace();
   setAutoFillBackground(true);
+  setAcceptDrops(true);
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("高级选择夹"));
@@ -74,14 +90,21 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->setUsesScrollButtons(false);
 
   const PageServices services{ui_, runner_, fetch_};
+  batch_ = new BatchPage(tabs_, services);
   pages_ = {new ArticleAccountPage(tabs_, services), new LatestArticlePage(tabs_, services),
-            new ShortLinkPage(tabs_, services)};
+            new ShortLinkPage(tabs_, services), batch_};
   tabs_->addTab(pages_[0], QStringLiteral("查询公众号id"));
   tabs_->addTab(pages_[1], QStringLiteral("搜索订阅号最新文章"));
   tabs_->addTab(pages_[2], QStringLiteral("短链接转长连接"));
+  tabs_->addTab(pages_[3], QStringLiteral("批量查询"));
   tabs_->setCurrentIndex(0);
   pages_[0]->SetControlsVisible(true);
+  pages_[2]->AddResultBox(kShortLinkResultBox);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int current) {
+    if (tabs_->widget(current) == batch_ && !batch_->Built()) {
+      batch_->Build();
+      SetTabOrder();
+    }
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
       pages_[static_cast<std::size_t>(i)]->SetControlsVisible(i == current);
     }
@@ -90,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent)
   AddLinkButtons();
   SetTabOrder();
   CentreOnPrimaryScreen();
+  new WindowKeys(this, [this](int step) { StepPage(step); }, [this] { close(); });
 
   // The window's created event: with the focus on the note, no edit box
   // holds it when the window first shows, so both hints stay.
@@ -111,8 +135,11 @@ void MainWindow::AddLinkButtons() {
     connect(button, &ImageButton::clicked, this,
             [address] { OpenAddress(Utf8ToText(address)); });
   }
+  auto* gear = static_cast<ImageButton*>(MakeControl(kSettingsButton, this));
+  gear->setToolTip(QStringLiteral("设置"));
+  connect(gear, &ImageButton::clicked, this, [this] { OpenSettings(); });
   if (auto* feedback = findChild<ImageButton*>(QStringLiteral("超级按钮1"))) {
-    feedback->setPicture(FeedbackPicture());
+    feedback->setPictureSource([](qreal ratio) { return FeedbackPicture(ratio); });
   }
 }
 
@@ -125,6 +152,7 @@ void MainWindow::SetTabOrder() {
   for (const LinkButtonRow& link : kLinkButtons) {
     if (auto* button = findChild<QWidget*>(QString::fromUtf8(link.row.name))) chain.push_back(button);
   }
+  if (auto* gear = findChild<QWidget*>(QString::fromUtf8(kSettingsButton.name))) chain.push_back(gear);
   // The Tab key skips the controls of hidden pages and those that take no
   // focus. The status lines at the head of each page's chain take none, but
   // the window gives the focus to page 1's when it opens, so Tab must go on
@@ -190,11 +218,70 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void MainWindow::UseToolSettings(const ToolSettings& values) {
+  toolSettings_ = values;
+  ApplyToolSettings(values, fetch_);
+}
+
+SettingsDialog* MainWindow::OpenSettings() {
+  auto* dialog = new SettingsDialog(toolSettings_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    UseToolSettings(dialog->Values());
+    QSettings settings;
+    SaveToolSettings(settings, toolSettings_);
+  });
+  dialog->open();
+  return dialog;
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("设置…"), this, [this] { OpenSettings(); });
+  menu.exec(event->globalPos());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  tabs_->setCurrentWidget(batch_);
+  batch_->LoadFile(urls.front().toLocalFile());
+  event->acceptProposedAction();
+}
+
+void MainWindow::StepPage(int step) {
+  const int count = tabs_->count();
+  if (count == 0) return;
+  const int next = ((tabs_->currentIndex() + step) % count + count) % count;
+  tabs_->setCurrentIndex(next);
+  if (auto* page = dynamic_cast<TabPage*>(tabs_->widget(next))) page->FocusStart();
+}
+
+bool MainWindow::HoldsUncopiedResult() const {
+  const auto copied = [this](const QString& text) { return ui_.WasCopied(text); };
+  for (int i = 0; i < tabs_->count(); ++i) {
+    const auto* page = dynamic_cast<const TabPage*>(tabs_->widget(i));
+    if (page != nullptr && page->HoldsUncopiedResult(copied)) return true;
+  }
+  return false;
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Reaches the window only when the focused control did not take the key.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     if (runner_.Busy()) {
       runner_.Cancel();
+    } else if (runner_.CancelledWithin(kEscapeAfterCancelMs)) {
+      // A second press meant for the run that just ended: it stays.
+    } else if (HoldsUncopiedResult()) {
+      if (auto* page = dynamic_cast<TabPage*>(tabs_->currentWidget())) {
+        page->ShowStatus(QString::fromUtf8(kUncopiedResultsNotice), StatusKind::kNote);
+      }
     } else {
       close();
     }

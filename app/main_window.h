@@ -1,7 +1,9 @@
 // app/main_window.h
 //
-// The program's one window: the tab control 高级选择夹 with its three pages
-// at the top, the three link buttons below it, 54 controls in all. The client
+// The program's one window: the tab control 高级选择夹 with its four pages
+// at the top (the three tools, then 批量查询, whose controls are made the
+// first time it is shown: batch_page.h), the three link buttons below it.
+// A .txt or .csv file dropped on the window goes to 批量查询's links box. The client
 // area is 504 x 412 and cannot be resized or maximised; the window opens
 // centred on the primary screen with page 1 selected and the focus on the
 // note 透明标签1, so both query boxes keep their hints. The Tab key visits
@@ -9,9 +11,14 @@
 // with its copy button), then the link buttons.
 //
 // The tools run one at a time on the window's ToolRunner (tool_runner.h):
-// the window answers the user during a run. Esc cancels a run under way;
-// with none it closes the window, unless the focused control takes the key
-// itself; Enter never moves the focus. Closing the window during a run
+// the window answers the user during a run. Esc cancels a run under way.
+// With none it closes the window, unless the focused control takes the key
+// itself, a result box holds a result that was not copied (the status line
+// then says how to close), or a run was cancelled less than 2 seconds ago
+// (a second press meant for the run). Ctrl+Q and the close button always
+// close; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch pages
+// from any control (window_keys.h) and put the focus on the new page's
+// status line. Enter never moves the focus. Closing the window during a run
 // cancels it and closes at once (the run's thread is joined within the
 // engine's cancel bound, and nothing of it is shown).
 //
@@ -26,6 +33,7 @@
 
 #include "app/tab_page.h"
 #include "app/tool_runner.h"
+#include "app/tool_settings.h"
 #include "app/widget_controls.h"
 #include "lookups/fetch.h"
 
@@ -33,8 +41,13 @@ class QTabWidget;
 
 namespace gavrel {
 
+class BatchPage;
+class SettingsDialog;
+
 inline constexpr int kClientWidth = 504;
 inline constexpr int kClientHeight = 412;
+inline constexpr int kEscapeAfterCancelMs = 2000;
+inline constexpr char kUncopiedResultsNotice[] = "还有未复制的结果；按 Ctrl+Q 关闭窗口";
 
 class MainWindow final : public QWidget {
  public:
@@ -49,20 +62,36 @@ class MainWindow final : public QWidget {
   [[nodiscard]] Controls& controls() { return ui_; }
   [[nodiscard]] QTabWidget* tabs() const { return tabs_; }
   [[nodiscard]] ToolRunner& runner() { return runner_; }
+  // Page 4, built the first time it is shown.
+  [[nodiscard]] BatchPage* batchPage() const { return batch_; }
 
   // The settings every tool's fetches use from the next run on (time-out,
   // proxy, ...); the runner adds its cancel flag. Default: the engine's.
   void SetFetchSettings(const FetchSettings& settings) { fetch_ = settings; }
+  // The user's settings (proxy, pause, time-out) into the fetch settings.
+  void UseToolSettings(const ToolSettings& values);
+  [[nodiscard]] const ToolSettings& toolSettings() const { return toolSettings_; }
+  // Opens the 设置 dialog (the gear button 按钮_设置 and the window's
+  // context menu do); 确定 saves the values with QSettings and uses them
+  // from the next run on. Returns the dialog, which closes itself.
+  SettingsDialog* OpenSettings();
   [[nodiscard]] const FetchSettings& fetchSettings() const { return fetch_; }
 
  protected:
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void AddLinkButtons();
+  // The page step pages after (or before, for a negative step) the
+  // current one, round the ends.
+  void StepPage(int step);
+  [[nodiscard]] bool HoldsUncopiedResult() const;
   void CentreOnPrimaryScreen();
   void SetTabOrder();
   // The window's background: the theme's button face.
@@ -70,9 +99,11 @@ class MainWindow final : public QWidget {
 
   WidgetControls ui_;
   FetchSettings fetch_;
+  ToolSettings toolSettings_;
   ToolRunner runner_;
   QTabWidget* tabs_ = nullptr;
-  std::array<TabPage*, 3> pages_{};
+  std::array<TabPage*, 4> pages_{};
+  BatchPage* batch_ = nullptr;
   bool shownBefore_ = false;
   bool themeRefreshQueued_ = false;
 };

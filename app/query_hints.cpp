@@ -20,6 +20,10 @@ void ClearHint(Controls& ui, std::string_view box) {
   ui.SetControlTextColor(box, kColorBlack);
 }
 
+void ClearShowingHint(Controls& ui, std::string_view box) {
+  if (ui.GetControlTextColor(box) != kColorBlack) ClearHint(ui, box);
+}
+
 void RestoreHint(Controls& ui, std::string_view box, std::string_view hint) {
   if (!ui.GetControlText(box).empty()) return;
   ui.SetControlTextColor(box, kColorHintGrey);

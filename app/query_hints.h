@@ -4,6 +4,8 @@
 // recorded in its text colour alone: kColorHintGrey means the hint is
 // showing, kColorBlack that the box holds the user's input.
 //   ClearHint   empties the box and makes it black, whatever it holds.
+//   ClearShowingHint does so only while the hint shows: page 2's box, when
+//               reached by the Tab key, so what is typed there is black.
 //   RestoreHint puts the hint back, grey, only when the box is exactly
 //               empty; a box holding blanks keeps its text and colour.
 // Example: RestoreHint(ui, kArticleQueryBox, ArticleLinkHint());
@@ -25,6 +27,8 @@ inline constexpr char kAccountQueryBox[] = "编辑框2_查询最新文章";
 [[nodiscard]] Text AccountQueryHint();
 
 void ClearHint(Controls& ui, std::string_view box);
+// ClearHint when the box shows its hint (is grey); a box with input keeps it.
+void ClearShowingHint(Controls& ui, std::string_view box);
 // Sets the colour before the text.
 void RestoreHint(Controls& ui, std::string_view box, std::string_view hint);
 

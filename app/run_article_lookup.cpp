@@ -40,7 +40,11 @@ Text WriteArticleLookup(Controls& ui, const ArticleLookup& found) {
   const Text* const values[] = {&account.originalId, &account.wechatNumber, &account.nickname,
                                 &account.title,      &account.summary,      &account.publishTime};
   for (std::size_t i = 0; i < std::size(values); ++i) ui.SetControlText(kResultBoxes[i], *values[i]);
-  ui.SetControlText("编辑框_微信链接1", ui.GetControlText(kArticleQueryBox));
+  // The article's permanent link where its page gives one; else the
+  // address as the query box holds it now.
+  ui.SetControlText("编辑框_微信链接1", found.details.permanentLink.empty()
+                                            ? ui.GetControlText(kArticleQueryBox)
+                                            : found.details.permanentLink);
 
   return CarryOutOutcome(ui, found.outcome);
 }

@@ -11,7 +11,8 @@
 //      so results of two lookups never mix.
 //   3. LookupArticleAccount with that address.
 //   4. WriteArticleLookup: the seven result boxes written in order, empty
-//      fields included; the link box takes what the query box holds at that
+//      fields included; the link box takes the article's permanent link
+//      when the page gives one, else what the query box holds at that
 //      moment (the user may have changed it while the lookup waited); the
 //      outcome's text to the clipboard. Returns the notice to show last
 //      (after the status line is set), "" for none. A lookup the user

@@ -14,7 +14,8 @@ constexpr const char* kResultBoxes[] = {"编辑框2_微信昵称", "编辑框2_�
 
 }  // namespace
 
-Text LatestArticleInput(Controls& ui) {
+std::optional<Text> LatestArticleInput(Controls& ui) {
+  if (ui.GetControlTextColor(kAccountQueryBox) != kColorBlack) return std::nullopt;
   Text query = TrimBlanks(ui.GetControlText(kAccountQueryBox));
   ui.SetControlText(kAccountQueryBox, query);
   return query;

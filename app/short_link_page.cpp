@@ -21,7 +21,7 @@ using K = ControlKind;
 // in the strip between the tab bar and the boxes, is the page's status line,
 // as the notes under the other pages' query boxes are.
 constexpr ControlRow kRows[] = {
-    {K::TransparentLabel, "透明标签18", 8, 29, 480, 18, "*转换完成后，程序将自动复制全部长链接",
+    {K::StatusLine, "透明标签18", 8, 29, 480, 18, "*转换完成后，程序将自动复制全部长链接",
      kColorHintGrey},
     {K::MultiLineEdit, "编辑框_短链接输入", 8, 50, 232, 270, "", kColorBlack},
     {K::MultiLineEdit, "编辑框_长链接结果", 256, 50, 232, 270, "", kColorBlack},

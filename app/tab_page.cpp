@@ -9,6 +9,7 @@
 
 #include "app/control_factory.h"
 #include "app/tool_runner.h"
+#include "app/widget_controls.h"
 #include "app/widget_text.h"
 
 namespace gavrel {
@@ -33,10 +34,42 @@ void TabPage::WireCopyButtons(std::span<const CopyPair> pairs, Controls& ui) {
   for (const CopyPair& pair : pairs) {
     auto* button = qobject_cast<QAbstractButton*>(Control(pair.button));
     if (button == nullptr) continue;
+    AddResultBox(pair.box);
     const std::string box = pair.box;
-    connect(button, &QAbstractButton::clicked, this,
-            [&ui, box] { ui.SetClipboardText(ui.GetControlText(box)); });
+    const QString what = QString::fromUtf8(pair.what);
+    connect(button, &QAbstractButton::clicked, this, [this, &ui, box, what] {
+      const Text text = ui.GetControlText(box);
+      ui.SetClipboardText(text);
+      if (text.empty()) {
+        ShowStatus(what + QStringLiteral("为空，剪贴板已清空"), StatusKind::kNote);
+      } else {
+        ShowStatus(QStringLiteral("已复制") + what + QStringLiteral("：") + TextToQString(text),
+                   StatusKind::kSuccess);
+      }
+    });
   }
+}
+
+void TabPage::AddResultBox(const char* name) {
+  if (QWidget* box = Control(name)) results_.emplace_back(box);
+}
+
+bool TabPage::HoldsUncopiedResult(const std::function<bool(const QString&)>& copied) const {
+  for (const auto& box : results_) {
+    if (!box) continue;
+    const QString text = WidgetText(box);
+    if (!text.isEmpty() && !copied(text)) return true;
+  }
+  return false;
+}
+
+void TabPage::FocusStart() {
+  if (status_) {
+    status_->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  const std::vector<QWidget*> chain = TabChain();
+  if (!chain.empty()) chain.front()->setFocus(Qt::TabFocusReason);
 }
 
 std::vector<QWidget*> TabPage::TabChain() const {
@@ -72,16 +105,18 @@ void TabPage::RunOnEnter(QWidget* box, QAbstractButton* run, const ToolRunner& r
   });
 }
 
-void TabPage::ShowStatus(const QString& text) {
-  if (!status_) return;
-  SetWidgetText(status_, text);
-  status_->setToolTip(text);  // a long notice may not fit the line
+void TabPage::ShowStatus(const QString& text, StatusKind kind) {
+  if (auto* line = qobject_cast<StatusLine*>(status_.data())) {
+    line->SetStatus(text, kind);
+  } else if (status_) {
+    SetWidgetText(status_, text);
+    status_->setToolTip(text);  // a long notice may not fit the line
+  }
 }
 
 void TabPage::ShowNote() {
-  if (!status_) return;
-  SetWidgetText(status_, note_);
-  status_->setToolTip({});
+  ShowStatus(note_, StatusKind::kNote);
+  if (status_) status_->setToolTip({});
 }
 
 QWidget* TabPage::Control(const char* name) const {

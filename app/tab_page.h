@@ -11,10 +11,16 @@
 // It says what the tool will copy; while the tool runs it shows the run's
 // state ("正在获取…"), afterwards what happened ("已复制微信号：…", or the
 // notice of a failure), until the next run, or until the user edits the
-// query box while no run is under way: then the note comes back.
+// query box while no run is under way: then the note comes back. A copy
+// button says there what it copied ("已复制原始ID：gh_…"). The line's colour
+// tells a note, a run going on, a success and an error apart (status_line.h).
+//
+// A page knows its result boxes (the boxes of its copy buttons, and any it
+// adds), so that the window can tell whether a result is still uncopied.
 // Example: class ArticleAccountPage final : public TabPage { ... AddControls(kRows); }
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,6 +29,7 @@
 
 #include "app/control_table.h"
 #include "app/controls.h"
+#include "app/status_line.h"
 #include "lookups/fetch.h"
 
 class QAbstractButton;
@@ -53,15 +60,28 @@ class TabPage : public QWidget {
   [[nodiscard]] std::vector<QWidget*> TabChain() const;
 
   // The status line's text; ShowNote puts the note back.
-  void ShowStatus(const QString& text);
+  void ShowStatus(const QString& text, StatusKind kind = StatusKind::kProgress);
   void ShowNote();
+  [[nodiscard]] QWidget* StatusWidget() const { return status_.data(); }
+
+  // Moves the focus to where the page starts: its status line (which
+  // leaves the query box's hint alone), else its first control.
+  virtual void FocusStart();
+  // Whether a result box holds a text that was not copied: copied(text)
+  // says whether the text went to the clipboard.
+  [[nodiscard]] virtual bool HoldsUncopiedResult(
+      const std::function<bool(const QString&)>& copied) const;
+  // Makes the named control of this page a result box.
+  void AddResultBox(const char* name);
 
  protected:
   explicit TabPage(QTabWidget* tabs);
+  [[nodiscard]] QTabWidget* Tabs() const { return tabs_; }
 
   // Makes the rows' widgets as children of the tab control, hidden.
   void AddControls(std::span<const ControlRow> rows);
-  // Each copy button puts the text its box holds now on the clipboard.
+  // Each copy button puts the text its box holds now on the clipboard and
+  // says so on the status line; its box becomes a result box.
   void WireCopyButtons(std::span<const CopyPair> pairs, Controls& ui);
   // The named control of this page, or null.
   [[nodiscard]] QWidget* Control(const char* name) const;
@@ -74,6 +94,7 @@ class TabPage : public QWidget {
  private:
   QTabWidget* tabs_;
   std::vector<QPointer<QWidget>> controls_;
+  std::vector<QPointer<QWidget>> results_;
   QPointer<QWidget> status_;
   QString note_;
 };

@@ -27,15 +27,39 @@ class ArrowCursor final {
   ArrowCursor& operator=(const ArrowCursor&) = delete;
 };
 
+// Shows the box and waits until it closes, or until lifetimeMs have passed
+// (0: no time limit).
+void ShowNoticeBox(QMessageBox::Icon icon, const char* caption, const QString& text,
+                   int lifetimeMs);
+
 }  // namespace
 
 NoticeShownHook SetNoticeShownHook(NoticeShownHook hook) {
   return std::exchange(ShownHook(), std::move(hook));
 }
 
+int NoticeLifetimeMs(const QString& text) {
+  constexpr int kShortText = 8;
+  constexpr int kPerCharacterMs = 250;
+  constexpr int kLongestMs = 20000;
+  const qsizetype extra = qMax<qsizetype>(0, text.size() - kShortText);
+  return static_cast<int>(
+      qMin<qint64>(kLongestMs, kNoticeLifetimeMs + static_cast<qint64>(extra) * kPerCharacterMs));
+}
+
 void ShowTimedNoticeBox(const QString& text) {
-  QMessageBox box(QMessageBox::Information, QString::fromUtf8(kNoticeCaption), text,
-                  QMessageBox::Ok);
+  ShowNoticeBox(QMessageBox::Information, kNoticeCaption, text, NoticeLifetimeMs(text));
+}
+
+void ShowErrorNoticeBox(const QString& text) {
+  ShowNoticeBox(QMessageBox::Critical, kErrorNoticeCaption, text, 0);
+}
+
+namespace {
+
+void ShowNoticeBox(QMessageBox::Icon icon, const char* caption, const QString& text,
+                   int lifetimeMs) {
+  QMessageBox box(icon, QString::fromUtf8(caption), text, QMessageBox::Ok);
   box.setWindowModality(Qt::NonModal);
   box.setTextFormat(Qt::PlainText);
 
@@ -47,13 +71,15 @@ void ShowTimedNoticeBox(const QString& text) {
 
   ArrowCursor arrow;
   box.show();
-  timeout.start(kNoticeLifetimeMs);
+  if (lifetimeMs > 0) timeout.start(lifetimeMs);
   // A copy, so that a hook that installs another hook stays alive while it runs.
   if (const NoticeShownHook hook = ShownHook()) hook(box);
   // The loop also ends when the application quits, so the wait is bounded
-  // by the timer either way.
+  // by the timer either way (an error notice waits for the user).
   if (box.isVisible()) loop.exec();
   box.hide();
 }
+
+}  // namespace
 
 }  // namespace gavrel

@@ -58,7 +58,9 @@ void ToolRunner::Post(std::uint64_t run, Step step) {
 }
 
 void ToolRunner::Cancel() {
-  if (Busy()) cancel_ = true;
+  if (!Busy()) return;
+  cancel_ = true;
+  lastCancel_.start();
 }
 
 void ToolRunner::Abandon() {

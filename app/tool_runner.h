@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -80,6 +81,11 @@ class ToolRunner final : public QObject {
   // Whether the run under way was asked to stop (by Cancel or Abandon).
   [[nodiscard]] bool CancelRequested() const { return cancel_.load(); }
 
+  // Whether Cancel asked a run to stop less than ms milliseconds ago.
+  [[nodiscard]] bool CancelledWithin(qint64 ms) const {
+    return lastCancel_.isValid() && lastCancel_.elapsed() < ms;
+  }
+
   // Asks the run under way to stop; it ends by itself as soon as its fetch
   // sees the flag (the engine checks it between slices of its wait) and
   // then finishes as usual, with what it had done. Nothing without a run.
@@ -110,6 +116,7 @@ class ToolRunner final : public QObject {
   std::atomic<bool> cancel_{false};
   std::thread worker_;
   std::uint64_t run_ = 0;  // the run whose steps are wanted; GUI thread only
+  QElapsedTimer lastCancel_;
 };
 
 }  // namespace gavrel

@@ -62,13 +62,25 @@ void WidgetControls::FocusControl(std::string_view name) {
 }
 
 void WidgetControls::SetClipboardText(std::string_view text) {
+  const QString copied = TextToQString(text);
+  copied_.insert(copied);
   if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-    clipboard->setText(TextToQString(text), QClipboard::Clipboard);
+    clipboard->setText(copied, QClipboard::Clipboard);
   }
+}
+
+bool WidgetControls::WasCopied(const QString& text) const {
+  if (copied_.contains(text)) return true;
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard != nullptr && clipboard->text(QClipboard::Clipboard).contains(text);
 }
 
 void WidgetControls::ShowTimedNotice(std::string_view text) {
   ShowTimedNoticeBox(TextToQString(text));
+}
+
+void WidgetControls::ShowErrorNotice(std::string_view text) {
+  ShowErrorNoticeBox(TextToQString(text));
 }
 
 }  // namespace gavrel

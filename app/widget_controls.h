@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include "app/controls.h"
@@ -33,6 +34,12 @@ class WidgetControls final : public Controls {
   void FocusControl(std::string_view name) override;
   void SetClipboardText(std::string_view text) override;
   void ShowTimedNotice(std::string_view text) override;
+  void ShowErrorNotice(std::string_view text) override;
+
+  // Whether text went to the clipboard through SetClipboardText since the
+  // window opened, or is part of what the clipboard holds now (the user's
+  // own Ctrl+C).
+  [[nodiscard]] bool WasCopied(const QString& text) const;
 
   // The widget of the named control, or null.
   [[nodiscard]] QWidget* Find(std::string_view name);
@@ -40,6 +47,7 @@ class WidgetControls final : public Controls {
  private:
   QPointer<QWidget> root_;
   QHash<QString, QPointer<QWidget>> byName_;
+  QSet<QString> copied_;
 };
 
 // Text <-> QString through UTF-16.

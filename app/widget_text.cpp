@@ -66,8 +66,10 @@ void ApplyTextColor(QWidget* widget, std::uint32_t value) {
   }
   if (role == QPalette::Text) {
     // An edit box hides its unfocused selection by drawing it in its own
-    // colours (control_factory.cpp); keep that text in step.
+    // colours (control_factory.cpp); keep those in step with the theme's base.
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, drawn);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     QApplication::palette(widget).color(QPalette::Active, QPalette::Base));
   }
   widget->setPalette(palette);
   widget->update();

@@ -22,12 +22,35 @@ std::string ClockAfter(double seconds) {
 
 }  // namespace
 
+std::vector<std::string> XlsxRecordHeader(BatchTool tool) {
+  const auto& columns = BatchColumns(tool);
+  return {columns.begin(), columns.end()};
+}
+
+std::vector<XlsxCell> XlsxRecordCells(BatchTool tool, const BatchRecord& record) {
+  const auto& columns = BatchColumns(tool);
+  const std::vector<std::string> fields = RecordFields(record);
+  std::vector<XlsxCell> cells;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const bool time = i < columns.size() && columns[i] == "publish_time_iso";
+    if (time) {
+      if (const auto when = XlsxDateTimeOfIso(fields[i])) {
+        cells.emplace_back(*when);
+        continue;
+      }
+    }
+    cells.emplace_back(fields[i]);
+  }
+  return cells;
+}
+
 RecordFormat RecordFormatOf(OutputFormat format) {
   switch (format) {
     case OutputFormat::kCsv: return RecordFormat::kCsv;
     case OutputFormat::kJson: return RecordFormat::kJson;
     case OutputFormat::kTable: return RecordFormat::kTable;
     case OutputFormat::kTsv:
+    case OutputFormat::kXlsx:  // written by setup.xlsx, not as bytes
     case OutputFormat::kAuto: return RecordFormat::kTsv;
   }
   return RecordFormat::kTsv;
@@ -51,7 +74,8 @@ BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& in
     result.writeFailed = true;
     return false;
   };
-  if (setup.writeHeader && !write(FormatHeader(setup.format, tool, setup.formatOptions))) {
+  if (setup.xlsx == nullptr && setup.writeHeader &&
+      !write(FormatHeader(setup.format, tool, setup.formatOptions))) {
     result.summary.total = inputs.size();
     return result;
   }
@@ -59,7 +83,14 @@ BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& in
 
   BatchCallbacks callbacks;
   callbacks.onRecord = [&](const BatchRecord& record) {
-    if (!write(FormatRecord(setup.format, tool, record, setup.formatOptions))) return false;
+    if (setup.xlsx != nullptr) {
+      if (!setup.xlsx->AddRow(XlsxRecordCells(tool, record))) {
+        result.writeFailed = true;
+        return false;
+      }
+    } else if (!write(FormatRecord(setup.format, tool, record, setup.formatOptions))) {
+      return false;
+    }
     if (setup.onWritten) setup.onWritten(record);
     return true;
   };

@@ -26,6 +26,7 @@
 #include "cli/progress.h"
 #include "lookups/batch.h"
 #include "lookups/record_formats.h"
+#include "lookups/xlsx_table.h"
 
 namespace gavrel::cli {
 
@@ -36,6 +37,9 @@ struct BatchSetup {
   bool quiet = false;       // no block-wait lines on standard error
   // Called with each record once it is written (the history keeps it).
   std::function<void(const BatchRecord&)> onWritten{};
+  // When set, the records go to this workbook (which has its header row)
+  // instead of the sink; a row that cannot be added stops the batch.
+  XlsxTableWriter* xlsx = nullptr;
 };
 
 struct BatchResult {
@@ -58,6 +62,12 @@ struct BatchResult {
 [[nodiscard]] BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& inputs,
                                    BatchOptions options, OutputSink& sink, Progress& progress,
                                    const std::atomic<bool>& cancel);
+
+// A workbook's header row: the tool's columns.
+[[nodiscard]] std::vector<std::string> XlsxRecordHeader(BatchTool tool);
+// A record as a workbook row: its fields as text cells, but
+// publish_time_iso as a date cell (the time of day in China).
+[[nodiscard]] std::vector<XlsxCell> XlsxRecordCells(BatchTool tool, const BatchRecord& record);
 
 // The CLI's output format as the records' format (automatic means TSV).
 [[nodiscard]] RecordFormat RecordFormatOf(OutputFormat format);

@@ -30,7 +30,7 @@ struct Switch {
 
 std::string SetFormat(CliOptions& o, OutputFormat format, std::string_view name) {
   if (o.format != OutputFormat::kAuto && o.format != format) {
-    return "choose one output format (--json, --csv or --tsv), not " + std::string(name) +
+    return "choose one output format (--json, --csv, --tsv or --xlsx), not " + std::string(name) +
            " as well";
   }
   o.format = format;
@@ -173,6 +173,7 @@ const std::vector<Switch>& Switches() {
       {"json", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kJson, "--json"); }},
       {"csv", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kCsv, "--csv"); }},
       {"tsv", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kTsv, "--tsv"); }},
+      {"xlsx", 0, [](CliOptions& o) { return SetFormat(o, OutputFormat::kXlsx, "--xlsx"); }},
       {"no-bom", 0,
        [](CliOptions& o) {
          o.bom = false;
@@ -243,6 +244,7 @@ OutputFormat FormatOfFileName(std::string_view name) {
   if (endsWith(".csv")) return OutputFormat::kCsv;
   if (endsWith(".tsv") || endsWith(".tab") || endsWith(".txt")) return OutputFormat::kTsv;
   if (endsWith(".json") || endsWith(".jsonl") || endsWith(".ndjson")) return OutputFormat::kJson;
+  if (endsWith(".xlsx")) return OutputFormat::kXlsx;
   return OutputFormat::kAuto;
 }
 
@@ -367,6 +369,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   if (o.resume && o.outputFile.empty()) {
     return Error("--resume needs -o FILE: the file whose records to carry on from");
   }
+  if (o.format == OutputFormat::kXlsx && o.outputFile.empty()) {
+    return Error("--xlsx needs -o FILE: a workbook is not written to standard output");
+  }
   if (!o.inputFile.empty() && !o.inputs.empty()) {
     return Error("give the inputs as arguments or with -i, not both");
   }
@@ -378,8 +383,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   if (o.format == OutputFormat::kAuto && hasEnding &&
       FormatOfFileName(o.outputFile) == OutputFormat::kAuto) {
     return Error("cannot tell the format of -o \"" + o.outputFile +
-                 "\" from its name: end it in .csv, .tsv, .json or .jsonl, or give --csv, "
-                 "--tsv or --json (XLSX is not written yet)");
+                 "\" from its name: end it in .csv, .tsv, .json, .jsonl or .xlsx, or give "
+                 "--csv, --tsv, --json or --xlsx");
   }
   if (o.skipKnownDays && o.command == Command::kLatest) {
     return Error("--skip-known is for article and resolve: an account's latest article changes");

@@ -27,6 +27,7 @@ enum class OutputFormat {
   kCsv,
   kTsv,
   kJson,   // JSON lines
+  kXlsx,   // an Excel workbook (needs -o; not with --resume)
 };
 
 struct CliOptions {
@@ -70,14 +71,15 @@ struct ParsedCommandLine {
 // Usage errors: no command or an unknown one, an unknown option, a missing or
 // malformed value (an interval that is not a number >= 0, a time-out that is
 // not a whole number > 0), two different formats, --resume without -o,
+// --xlsx without -o (or with "-o -"),
 // inputs given both as arguments and by -i, an -o file whose name has an
-// ending that names no format ("out.xlsx"; see FormatOfFileName) when no
+// ending that names no format ("out.docx"; see FormatOfFileName) when no
 // format is given (a name without an ending gets TSV). "-o -" is standard
 // output. --no-bom matters to CSV alone and is accepted with any format.
 [[nodiscard]] ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 // The format a file name's ending names: .csv; .tsv, .tab or .txt; .json,
-// .jsonl or .ndjson (any letter case); kAuto for any other name.
+// .jsonl or .ndjson; .xlsx (any letter case); kAuto for any other name.
 [[nodiscard]] OutputFormat FormatOfFileName(std::string_view name);
 // True for an argument that is an option whose value is the next argument
 // ("-o", "--interval"; not "--interval=5", not a switch).

@@ -87,10 +87,11 @@ Output, one record per input, in input order, as soon as each is done:
       --no-csv-protect  CSV without the ' put before values that start with
                         =, +, -, @, tab or CR (which spreadsheets run)
       --tsv             tab-separated values
-  -o, --output FILE     write to FILE (its ending .csv, .tsv, .json or .jsonl
-                        chooses the format when none is given; - for standard
-                        output); without -o a terminal gets a readable table,
-                        anything else TSV
+      --xlsx            an Excel workbook (with -o; the publish time a date cell)
+  -o, --output FILE     write to FILE (its ending .csv, .tsv, .json, .jsonl or
+                        .xlsx chooses the format when none is given; - for
+                        standard output); without -o a terminal gets a
+                        readable table, anything else TSV
       --resume          with -o: keep FILE's done records, fetch the rest
                         again, and leave FILE with one record per input
   -i, --input FILE      read the inputs from FILE (- for standard input)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <algorithm>
@@ -136,6 +137,11 @@ int RunProgram(int argc, char** argv) {
     return kUsageError;
   }
 
+  if (format == OutputFormat::kXlsx && o.resume) {
+    Say("--resume cannot carry on an .xlsx workbook; write CSV or JSON lines to resume");
+    return kUsageError;
+  }
+
   ResumeState resume;
   if (o.resume) {
     resume = ReadResumeState(o.outputFile, format, o.command);
@@ -156,8 +162,11 @@ int RunProgram(int argc, char** argv) {
 
   // A resumed file is written anew beside the old one, one record per input
   // in input order, and renamed into place at the end.
+  // A workbook is built beside its file and put in place when complete.
+  std::optional<XlsxTableWriter> workbook;
+  if (format == OutputFormat::kXlsx) workbook.emplace(o.outputFile, XlsxRecordHeader(o.command));
   OutputSink sink;
-  if (!o.outputFile.empty() &&
+  if (!workbook && !o.outputFile.empty() &&
       !(o.resume ? sink.OpenReplacement(o.outputFile)
                  : sink.OpenFile(o.outputFile, OutputSink::Mode::kCreate, 0))) {
     Say(sink.Error() + "; nothing was fetched");
@@ -206,12 +215,21 @@ int RunProgram(int argc, char** argv) {
                          .formatOptions = {.bom = o.bom, .csvProtect = o.csvProtect},
                          .writeHeader = true,
                          .quiet = o.quiet,
-                         .onWritten = [&](const BatchRecord& r) { history.Add(r); }};
+                         .onWritten = [&](const BatchRecord& r) { history.Add(r); },
+                         .xlsx = workbook ? &*workbook : nullptr};
   const auto start = std::chrono::steady_clock::now();
   const BatchResult result =
       RunBatch(setup, list.inputs, std::move(options), sink, progress, cancel);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (workbook) {
+    const XlsxResult written = workbook->Finish();
+    if (!written.ok) {
+      Say("cannot write " + Quoted(o.outputFile) + ": " + written.detail + "; " +
+          std::to_string(result.summary.records) + " records were lost");
+      return kOutputError;
+    }
+  }
   return Finish(o, result, sink, talkative, seconds);
 }
 

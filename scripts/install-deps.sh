@@ -16,6 +16,8 @@ program_packages=(
   libcurl4-openssl-dev libpcre2-dev
   nlohmann-json3-dev
   libsqlite3-dev libpugixml-dev
+  libxlsxwriter-dev
+  qt6-translations-l10n
   fonts-noto-cjk
 )
 # Making the package (dpkg-shlibdeps computes its Depends) and checking it.
@@ -24,7 +26,7 @@ package_packages=(
 )
 # The tests: their libraries, the loopback TLS server, the SVG reader that
 # compares the two drawings of the icon, a virtual display; hyperfine for
-# the start-up benchmark.
+# the start-up benchmark; openpyxl reads back the .xlsx exports.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev openssl curl
@@ -33,6 +35,7 @@ test_packages=(
   locales
   hyperfine
   python3-feedparser
+  python3-openpyxl
 )
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(

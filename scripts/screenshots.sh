@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the window: starts Xvfb on a free display,
 # opens the real window there, selects each page in turn and saves
-# docs/screenshot-page1.png to docs/screenshot-page3.png, and the icon as
+# docs/screenshot-page1.png to docs/screenshot-page4.png (with results), and the icon as
 # docs/icon.png.
 # GAVREL_BUILD_DIR=<dir> uses an existing build instead of building into build/.
 set -euo pipefail

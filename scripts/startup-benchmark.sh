@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Start-up benchmark: the time from the start of the process to the first
 # painted window, for the real window and for a minimal Qt 6 window program
-# on the same machine, measured by hyperfine under one virtual X display
-# (started once, before the timing). Prints both and their ratio; the goal is
-# a ratio of at most 1.3. Not a test: figures depend on the machine.
+# with one line of Chinese text and a button, on the same machine, measured
+# by hyperfine under one virtual X display (started once, before the timing).
+# Prints both and their ratio; the goal is a ratio of at most 1.2. Not a
+# test: figures depend on the machine.
 # GAVREL_BUILD_DIR=<dir> uses an existing build (default build/, built here).
 # Usage: bash scripts/startup-benchmark.sh [runs]
 set -euo pipefail

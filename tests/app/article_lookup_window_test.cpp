@@ -32,7 +32,7 @@ const char* const kResultBoxes[] = {"编辑框_原始ID",   "编辑框_微信号
 constexpr char kStamp[] = "1587450600";
 
 // An invented article page holding every marker the lookup cuts at.
-std::string ArticlePageHtml(bool withWechatNumber) {
+std::string ArticlePageHtml(bool withWechatNumber, const std::string& extraScript = {}) {
   std::string page =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n"
       "<meta property=\"og:title\" content=\"窗边的一盆绿萝\" />\n"
@@ -46,7 +46,7 @@ std::string ArticlePageHtml(bool withWechatNumber) {
   page +=
       "<script>\n"
       "var user_name = \"gh_5a0e2d9b7c31\";\n"
-      "var msg_desc = \"浇水、晒太阳，和它一起过冬。\";\n"
+      "var msg_desc = \"浇水、晒太阳，和它一起过冬。\";\n" + extraScript +
       "var msg_cdn_url = \"http://img.gavrel.example/a.jpg\";\n"
       "!function(){var i=\"9\",n=\"" + std::string(kStamp) + "\",s=\"2020-04-21\";}();\n"
       "</script></body></html>\n";
@@ -153,6 +153,20 @@ class ArticleLookupWindowTest final : public WindowTest {
     QCOMPARE(server_->Requests().at(0).Header("Host"), std::string("mp.weixin.qq.com"));
   }
 
+  // A page that gives its permanent link: the link box shows that rather
+  // than the short address looked up, and its copy button copies it.
+  void theLinkBoxShowsThePermanentLink() {
+    Click(Control(*window_, kQueryBox));
+    TypeText(QStringLiteral("https://mp.weixin.qq.com/s/perm"));
+    RunLookup();
+    const QString permanent = QStringLiteral(
+        "https://mp.weixin.qq.com/s?__biz=MzI0NTc4OTEyMw==&mid=2247483650&idx=1&sn="
+        "5f0c2d9e8b7a6c4d3e2f1a0b9c8d7e6f");
+    QCOMPARE(TextOf(*window_, "编辑框_微信链接1"), permanent);
+    Click(Control(*window_, "按钮6"));
+    QCOMPARE(ClipboardText(), permanent);
+  }
+
   void aLinkPastedWithItsLineEndIsLookedUp() {
     Click(Control(*window_, kQueryBox));
     QApplication::clipboard()->setText(QStringLiteral("https://mp.weixin.qq.com/s/full\r\n"));
@@ -237,6 +251,14 @@ class ArticleLookupWindowTest final : public WindowTest {
     server_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
     server_->RoutePath("/s/full", Response::Html(ArticlePageHtml(true), "utf-8"));
     server_->RoutePath("/s/id-only", Response::Html(ArticlePageHtml(false), "utf-8"));
+    server_->RoutePath(
+        "/s/perm",
+        Response::Html(ArticlePageHtml(true,
+                                       "var biz = \"MzI0NTc4OTEyMw==\";\n"
+                                       "var mid = \"2247483650\";\n"
+                                       "var idx = \"1\";\n"
+                                       "var sn = \"5f0c2d9e8b7a6c4d3e2f1a0b9c8d7e6f\";\n"),
+                       "utf-8"));
     Response slow = Response::Html(ArticlePageHtml(true), "utf-8");
     slow.delay = std::chrono::milliseconds(800);
     server_->RoutePath("/s/slow", slow);

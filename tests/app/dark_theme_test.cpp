@@ -22,59 +22,6 @@ using namespace gavrel::testing;
 
 namespace {
 
-QPalette DarkPalette() {
-  QPalette dark;
-  const QColor face(0x35, 0x35, 0x35);
-  const QColor text(0xEE, 0xEE, 0xEE);
-  const QColor off(0x80, 0x80, 0x80);
-  dark.setColor(QPalette::Window, face);
-  dark.setColor(QPalette::WindowText, text);
-  dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
-  dark.setColor(QPalette::AlternateBase, face);
-  dark.setColor(QPalette::ToolTipBase, face);
-  dark.setColor(QPalette::ToolTipText, text);
-  dark.setColor(QPalette::PlaceholderText, off);
-  dark.setColor(QPalette::Text, text);
-  dark.setColor(QPalette::Button, face);
-  dark.setColor(QPalette::ButtonText, text);
-  dark.setColor(QPalette::BrightText, Qt::red);
-  dark.setColor(QPalette::Light, QColor(0x4A, 0x4A, 0x4A));
-  dark.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x40));
-  dark.setColor(QPalette::Mid, QColor(0x2A, 0x2A, 0x2A));
-  dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-  dark.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
-  dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
-  dark.setColor(QPalette::HighlightedText, Qt::black);
-  dark.setColor(QPalette::Link, QColor(0x2A, 0x82, 0xDA));
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    dark.setColor(QPalette::Disabled, role, off);
-  }
-  return dark;
-}
-
-// The best contrast in the area between its most common colour (the
-// background the text is drawn on) and any other pixel: a readable text has
-// at least its stroke cores far from the background.
-double TextContrast(const QImage& image, const QRect& area) {
-  std::map<QRgb, int> counts;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
-  }
-  QRgb background = 0;
-  int most = -1;
-  for (const auto& [rgb, count] : counts) {
-    if (count > most) {
-      most = count;
-      background = rgb;
-    }
-  }
-  double best = 1.0;
-  for (const auto& [rgb, count] : counts) {
-    best = std::max(best, ContrastRatio(QColor(rgb), QColor(background)));
-  }
-  return best;
-}
-
 struct Checked {
   const char* name;
   int page;     // 0: on no page

@@ -49,6 +49,12 @@ Boxes ReadBoxes(MainWindow& window) {
           TextOf(window, kResultBoxes[4]), TextOf(window, kResultBoxes[5])};
 }
 
+// What the user's typing leaves in the query box: the text, in black.
+void EnterQuery(MainWindow& window, const QString& query) {
+  window.controls().SetControlTextColor("编辑框2_查询最新文章", kColorBlack);
+  SetTextOf(window, "编辑框2_查询最新文章", query);
+}
+
 void CompareBoxes(const Boxes& got, const Boxes& want) {
   QCOMPARE(got.nickname, want.nickname);
   QCOMPARE(got.wechatNumber, want.wechatNumber);
@@ -77,7 +83,7 @@ class LatestArticleTest final : public WindowTest {
  private slots:
   void foundAccountFillsSixBoxesAndCopiesTheLink() {
     sogou_->Route(SearchTarget("%u9752%u67F3"), Response::Html(ReadLookupFixture("sogou_results.html")));
-    SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("  青柳  "));
+    EnterQuery(*window_, QStringLiteral("  青柳  "));
     NoticeRecorder notices;
 
     RunSearch();
@@ -133,7 +139,7 @@ class LatestArticleTest final : public WindowTest {
       }
       sogou_->Route(SearchTarget("%u9752%u67F3"), Response::Html(edited));
       articles_->ClearRequests();
-      SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("青柳"));
+      EnterQuery(*window_, QStringLiteral("青柳"));
       window_->controls().SetClipboardText("before");
       NoticeRecorder notices;
 
@@ -181,7 +187,7 @@ class LatestArticleTest final : public WindowTest {
       QVERIFY2(page.find(c.edit.first) != std::string::npos, c.name);
       articles_->Route(kFirstArticle,
                        Response::Html(ReplaceAll(page, c.edit.first, c.edit.second)));
-      SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("青柳"));
+      EnterQuery(*window_, QStringLiteral("青柳"));
       NoticeRecorder notices;
 
       RunSearch();
@@ -201,7 +207,7 @@ class LatestArticleTest final : public WindowTest {
                   Response::Html(ReadLookupFixture("sogou_no_results.html")));
     // Boxes left over from an earlier run are emptied.
     for (const char* box : kResultBoxes) SetTextOf(*window_, box, QStringLiteral("old"));
-    SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("zz_nobody_here"));
+    EnterQuery(*window_, QStringLiteral("zz_nobody_here"));
     window_->controls().SetClipboardText("before");
     NoticeRecorder notices;
 
@@ -216,7 +222,7 @@ class LatestArticleTest final : public WindowTest {
 
   void searchPageThatCannotBeFetchedGivesTheNotice() {
     // No route: the server answers 404 with a page holding no account.
-    SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("qingliu_zahuo"));
+    EnterQuery(*window_, QStringLiteral("qingliu_zahuo"));
     NoticeRecorder notices;
     RunSearch();
     CompareBoxes(ReadBoxes(*window_), Boxes{});
@@ -225,20 +231,23 @@ class LatestArticleTest final : public WindowTest {
              QString::fromStdString(SearchTarget("qingliu_zahuo")));
   }
 
-  void hintTextIsSearchedWhileTheBoxShowsIt() {
+  void theHintIsNeverSearched() {
     // A fresh window: the query box still shows its grey hint.
     const Text hint = window_->controls().GetControlText("编辑框2_查询最新文章");
     QVERIFY(!hint.empty());
     QCOMPARE(window_->controls().GetControlTextColor("编辑框2_查询最新文章"), kColorHintGrey);
+    SetTextOf(*window_, "编辑框2_微信号", QStringLiteral("kept"));
     NoticeRecorder notices;
 
-    RunSearch();
+    Click(Control(*window_, "按钮_提取最新文章"));
+    QTest::qWait(0);
 
-    QCOMPARE(sogou_->RequestCount(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(sogou_->Requests().front().target),
-             QString::fromStdString(SearchTarget(ScriptEscape(TrimBlanks(hint)))));
-    QCOMPARE(window_->controls().GetControlText("编辑框2_查询最新文章"), TrimBlanks(hint));
-    QCOMPARE(notices.texts(), QStringList{QStringLiteral("未找到公众号，请在微信手动查询")});
+    QVERIFY(!window_->runner().Busy());
+    QCOMPARE(sogou_->RequestCount(), std::size_t{0});
+    QCOMPARE(window_->controls().GetControlText("编辑框2_查询最新文章"), hint);
+    QCOMPARE(TextOf(*window_, "编辑框2_微信号"), QStringLiteral("kept"));
+    QCOMPARE(notices.texts(), QStringList{QStringLiteral("请输入微信号、原始ID或昵称")});
+    QCOMPARE(TextOf(*window_, "透明标签10"), QStringLiteral("请输入微信号、原始ID或昵称"));
   }
 
   // A search that stalls: the status line says it is searching, the result
@@ -249,7 +258,7 @@ class LatestArticleTest final : public WindowTest {
     stalled.neverAnswer = true;
     sogou_->Route(SearchTarget("qingliu_zahuo"), stalled);
     for (const char* box : kResultBoxes) SetTextOf(*window_, box, QStringLiteral("old"));
-    SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("qingliu_zahuo"));
+    EnterQuery(*window_, QStringLiteral("qingliu_zahuo"));
     window_->controls().SetClipboardText("before");
     NoticeRecorder notices;
     auto* button = Control<QPushButton>(*window_, "按钮_提取最新文章");

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "app/artwork.h"
 #include "app/image_button.h"
 #include "app/project_links.h"
 #include "window_fixture.h"
@@ -90,6 +91,10 @@ class LinkButtonsTest final : public WindowTest {
     auto* feedback = Control<ImageButton>(*window_, "超级按钮1");
     QVERIFY(feedback->text().isEmpty());
     QCOMPARE(feedback->picture().deviceIndependentSize().toSize(), QSize(77, 22));
+    // Drawn anew at a screen's scale: twice the pixels at 2x, the same size.
+    const QPixmap sharp = FeedbackPicture(2.0);
+    QCOMPARE(sharp.size(), QSize(154, 44));
+    QCOMPARE(sharp.deviceIndependentSize().toSize(), QSize(77, 22));
     QCOMPARE(feedback->toolTip(), QStringLiteral("反馈问题"));
 
     auto* press = Control<ImageButton>(*window_, "超级按钮2");

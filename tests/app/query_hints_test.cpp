@@ -83,22 +83,24 @@ class QueryHintsTest final : public WindowTest {
     ExpectHint(kBox2, Hint2());
   }
 
-  void secondBoxByTabKeepsTheGreyHint() {
+  // Reached by the Tab key, the second box lets its hint go too: what is
+  // typed there is the query alone, in black at once. A query typed earlier
+  // stays when the box is reached by Tab again.
+  void secondBoxByTabTakesTypedTextInBlack() {
     Control<QTabWidget>(*window_, "高级选择夹")->setCurrentIndex(1);
     QWidget* box = Control(*window_, kBox2);
     Click(Control(*window_, "编辑框2_原始ID"));
     for (int i = 0; i < 30 && QApplication::focusWidget() != box; ++i) PressKey(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), box);
-    ExpectHint(kBox2, Hint2());
+    ExpectInput(kBox2, QString());
 
-    // Typing now draws grey: the colour still says "hint".
-    PressKey(Qt::Key_End);
-    TypeText(QStringLiteral("x"));
-    QCOMPARE(window_->controls().GetControlTextColor(kBox2), kColorHintGrey);
-    QCOMPARE(TextOf(*window_, kBox2), Hint2() + QStringLiteral("x"));
-    PressKey(Qt::Key_Tab);  // not empty: text and colour stay
-    QCOMPARE(window_->controls().GetControlTextColor(kBox2), kColorHintGrey);
-    QCOMPARE(TextOf(*window_, kBox2), Hint2() + QStringLiteral("x"));
+    TypeText(QStringLiteral("qinghenotes"));
+    ExpectInput(kBox2, QStringLiteral("qinghenotes"));
+    PressKey(Qt::Key_Tab);
+    ExpectInput(kBox2, QStringLiteral("qinghenotes"));
+    for (int i = 0; i < 30 && QApplication::focusWidget() != box; ++i) PressKey(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    ExpectInput(kBox2, QStringLiteral("qinghenotes"));
   }
 
   void blanksAreNotEmpty_data() {

@@ -114,6 +114,7 @@ class ToolRunsTest final : public WindowTest {
     // Clicks on the disabled buttons of the other pages start nothing: a
     // search would trim its query box at once, a conversion would empty its
     // result box.
+    window_->controls().SetControlTextColor("编辑框2_查询最新文章", kColorBlack);
     SetTextOf(*window_, "编辑框2_查询最新文章", QStringLiteral("  qinghenotes  "));
     SetTextOf(*window_, "编辑框_短链接输入", QStringLiteral("https://mp.weixin.qq.com/s/other"));
     SetTextOf(*window_, "编辑框_长链接结果", QStringLiteral("kept"));
@@ -179,11 +180,17 @@ class ToolRunsTest final : public WindowTest {
     QCOMPARE(server_->RequestCount(), std::size_t{3});
   }
 
-  void escapeWithNoRunStillCloses() {
+  // A second Esc right after the one that cancelled was meant for the run:
+  // the window stays; later, with no run and nothing uncopied, Esc closes.
+  void escapeRightAfterACancelKeepsTheWindow() {
     StartStalledLookup();
     PressKey(Qt::Key_Escape);
     QVERIFY(WaitForRunToEnd(*window_, kCancelBoundMs));
     QVERIFY(window_->isVisible());
+    PressKey(Qt::Key_Escape);
+    QTest::qWait(0);
+    QVERIFY(window_->isVisible());
+    QTest::qWait(kEscapeAfterCancelMs);
     PressKey(Qt::Key_Escape);
     QTRY_VERIFY(!window_->isVisible());
   }

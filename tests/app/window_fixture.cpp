@@ -7,6 +7,10 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
+
+#include "app/widget_text.h"
 #include "text/codepage.h"
 
 namespace gavrel::testing {
@@ -47,6 +51,57 @@ void TypeText(const QString& text) {
 }
 
 QString ClipboardText() { return QApplication::clipboard()->text(); }
+
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor face(0x35, 0x35, 0x35);
+  const QColor text(0xEE, 0xEE, 0xEE);
+  const QColor off(0x80, 0x80, 0x80);
+  dark.setColor(QPalette::Window, face);
+  dark.setColor(QPalette::WindowText, text);
+  dark.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+  dark.setColor(QPalette::AlternateBase, face);
+  dark.setColor(QPalette::ToolTipBase, face);
+  dark.setColor(QPalette::ToolTipText, text);
+  dark.setColor(QPalette::PlaceholderText, off);
+  dark.setColor(QPalette::Text, text);
+  dark.setColor(QPalette::Button, face);
+  dark.setColor(QPalette::ButtonText, text);
+  dark.setColor(QPalette::BrightText, Qt::red);
+  dark.setColor(QPalette::Light, QColor(0x4A, 0x4A, 0x4A));
+  dark.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x40));
+  dark.setColor(QPalette::Mid, QColor(0x2A, 0x2A, 0x2A));
+  dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+  dark.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
+  dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+  dark.setColor(QPalette::HighlightedText, Qt::black);
+  dark.setColor(QPalette::Link, QColor(0x2A, 0x82, 0xDA));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    dark.setColor(QPalette::Disabled, role, off);
+  }
+  return dark;
+}
+
+double TextContrast(const QImage& image, const QRect& area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+  }
+  QRgb background = 0;
+  int most = -1;
+  for (const auto& [rgb, count] : counts) {
+    if (count > most) {
+      most = count;
+      background = rgb;
+    }
+  }
+  double best = 1.0;
+  for (const auto& [rgb, count] : counts) {
+    best = std::max(best, ContrastRatio(QColor(rgb), QColor(background)));
+  }
+  return best;
+}
+
 
 NoticeRecorder::NoticeRecorder() {
   clock_.start();

@@ -24,6 +24,9 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPalette>
+#include <QRect>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -71,6 +74,13 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void TypeText(const QString& text);
 
 [[nodiscard]] QString ClipboardText();
+
+// A dark palette as a dark desktop theme gives the application.
+[[nodiscard]] QPalette DarkPalette();
+// The best contrast in the area of image between its most common colour (the
+// background the text is drawn on) and any other pixel: a readable text has
+// at least its stroke cores far from the background.
+[[nodiscard]] double TextContrast(const QImage& image, const QRect& area);
 
 // Records every message box that shows while it lives: caption, text, the
 // window it belongs to, and how long it stayed up.

@@ -1,7 +1,10 @@
 // The keyboard: Esc closes the window unless the focused control takes the
-// key; Enter never moves the focus and breaks the line in the multi-line
-// boxes; Tab visits edit boxes, buttons and image buttons only.
+// key or a result is still uncopied; Ctrl+Q always closes; Ctrl+Tab and its
+// kin switch pages from every control; Enter never moves the focus and
+// breaks the line in the multi-line boxes; Tab visits edit boxes, buttons
+// and image buttons only.
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +15,7 @@
 
 #include <set>
 
+#include "app/tab_page.h"
 #include "tests/support/growth.h"
 #include "window_fixture.h"
 
@@ -37,6 +41,105 @@ class WindowKeysTest final : public WindowTest {
     QWidget* target = window_->findChild<QWidget*>(box);
     Click(target);
     QTRY_COMPARE(QApplication::focusWidget(), target);
+    PressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!window_->isVisible());
+  }
+
+  // Every control of every page that can hold the focus (and the status
+  // line the page starts on), every page key: the page after or before.
+  void pageKeysWorkFromEveryControl() {
+    struct PageKey {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int step;
+    };
+    const PageKey keys[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, +1},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+Shift+Tab as Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, +1},
+        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+    };
+    QTabWidget* tabs = window_->tabs();
+    const int count = tabs->count();
+    QVERIFY(count >= 3);
+    int checked = 0;
+    for (int page = 0; page < count; ++page) {
+      tabs->setCurrentIndex(page);
+      auto* tab = dynamic_cast<TabPage*>(tabs->widget(page));
+      QVERIFY(tab != nullptr);
+      std::vector<QWidget*> targets = tab->TabChain();  // status line first
+      for (const char* link : {"超级按钮3", "超级按钮1", "超级按钮2", "按钮_设置"}) {
+        targets.push_back(Control(*window_, link));
+      }
+      for (QWidget* target : targets) {
+        for (const PageKey& k : keys) {
+          const QString where = QStringLiteral("%1 on page %2 from %3")
+                                    .arg(QString::fromUtf8(k.name))
+                                    .arg(page + 1)
+                                    .arg(target->objectName());
+          tabs->setCurrentIndex(page);
+          target->setFocus(Qt::OtherFocusReason);
+          QTRY_VERIFY2(QApplication::focusWidget() == target, qPrintable(where));
+          QTest::keyClick(target, k.key, k.modifiers);
+          const int want = ((page + k.step) % count + count) % count;
+          QVERIFY2(tabs->currentIndex() == want, qPrintable(where));
+          // The focus is on the new page, where the keys work again.
+          QWidget* focused = QApplication::focusWidget();
+          QVERIFY2(focused != nullptr && focused->isVisible(), qPrintable(where));
+          ++checked;
+        }
+      }
+    }
+    QVERIFY(checked > 100);
+  }
+
+  void ctrlQClosesEvenWithAnUncopiedResult() {
+    SetTextOf(*window_, "编辑框_原始ID", QStringLiteral("gh_1"));
+    Click(Control(*window_, "编辑框_微信号"));
+    PressKey(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!window_->isVisible());
+  }
+
+  // Esc does not throw away a result the user has not copied: the status
+  // line says so; once copied (by the copy button, or the user's own
+  // Ctrl+C), Esc closes.
+  void escapeKeepsTheWindowWhileAResultIsUncopied_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("copyButton");
+    QTest::addColumn<QString>("statusLine");
+    QTest::newRow("page 1, by button") << 0 << QStringLiteral("编辑框_图文标题")
+                                       << QStringLiteral("按钮4") << QStringLiteral("透明标签1");
+    QTest::newRow("page 2, by button") << 1 << QStringLiteral("编辑框2_原始ID")
+                                       << QStringLiteral("按钮12") << QStringLiteral("透明标签10");
+    QTest::newRow("page 3, by Ctrl+C") << 2 << QStringLiteral("编辑框_长链接结果") << QString()
+                                       << QStringLiteral("透明标签18");
+  }
+  void escapeKeepsTheWindowWhileAResultIsUncopied() {
+    QFETCH(int, page);
+    QFETCH(QString, box);
+    QFETCH(QString, copyButton);
+    QFETCH(QString, statusLine);
+    window_->tabs()->setCurrentIndex(page);
+    QApplication::clipboard()->setText(QStringLiteral("something else"));
+    SetTextOf(*window_, box.toUtf8().constData(), QStringLiteral("结果 gh_1"));
+    window_->controls().FocusControl(statusLine.toUtf8().constData());
+    PressKey(Qt::Key_Escape);
+    QTest::qWait(0);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(TextOf(*window_, statusLine.toUtf8().constData()),
+             QString::fromUtf8(kUncopiedResultsNotice));
+
+    if (copyButton.isEmpty()) {
+      Click(window_->findChild<QWidget*>(box));
+      PressKey(Qt::Key_A, Qt::ControlModifier);
+      PressKey(Qt::Key_C, Qt::ControlModifier);
+    } else {
+      Click(window_->findChild<QWidget*>(copyButton));
+    }
+    QCOMPARE(ClipboardText(), QStringLiteral("结果 gh_1"));
     PressKey(Qt::Key_Escape);
     QTRY_VERIFY(!window_->isVisible());
   }
@@ -132,7 +235,7 @@ class WindowKeysTest final : public WindowTest {
         QStringLiteral("编辑框_图文简介"),     QStringLiteral("按钮5"),
         QStringLiteral("编辑框_微信链接1"),    QStringLiteral("按钮6"),
         QStringLiteral("超级按钮3"),           QStringLiteral("超级按钮1"),
-        QStringLiteral("超级按钮2")};
+        QStringLiteral("超级按钮2"),           QStringLiteral("按钮_设置")};
     QCOMPARE(visited, expected);
   }
 
@@ -144,7 +247,7 @@ class WindowKeysTest final : public WindowTest {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("order");
     const QStringList links = {QStringLiteral("超级按钮3"), QStringLiteral("超级按钮1"),
-                               QStringLiteral("超级按钮2")};
+                               QStringLiteral("超级按钮2"), QStringLiteral("按钮_设置")};
     QTest::newRow("page 1") << 0
                             << (QStringList{"编辑框_查询公众号id", "按钮_提取公众号ID",
                                             "编辑框_原始ID", "按钮1", "编辑框_微信号", "按钮2",

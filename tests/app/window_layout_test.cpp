@@ -41,6 +41,7 @@ const Row kRows[] = {
     {"超级按钮3", Kind::Image, 0, 19, 375, 104, 32, "检查更新", B},
     {"超级按钮1", Kind::Image, 0, 199, 379, 77, 22, "", B},
     {"超级按钮2", Kind::Image, 0, 352, 377, 110, 27, "新闻稿发布", B},
+    {"按钮_设置", Kind::Image, 0, 468, 377, 30, 27, "\u2699", B},
 
     {"透明标签2", Kind::Label, 1, 16, 37, 64, 20, "微信链接：", B},
     {"编辑框_查询公众号id", Kind::Edit, 1, 73, 37, 409, 21, nullptr, G},
@@ -150,11 +151,13 @@ class WindowLayoutTest final : public WindowTest {
              QStringLiteral("请选择输入微信号|原始ID|昵称，如：青禾札记、qinghenotes、gh_5a0e2d9b7c31"));
   }
 
-  // The 54 controls of the classic window and the status line of page 3.
+  // The 54 controls of the classic window, the status line of page 3 and
+  // the settings gear;
+  // page 4 makes its controls only when it is first shown.
   void exactlyTheFiftyFiveControls() {
     std::set<QString> expected;
     for (const Row& row : kRows) expected.insert(QString::fromUtf8(row.name));
-    QCOMPARE(expected.size(), std::size_t{55});
+    QCOMPARE(expected.size(), std::size_t{56});
 
     std::set<QString> found;
     std::map<Kind, int> perKind;
@@ -171,7 +174,7 @@ class WindowLayoutTest final : public WindowTest {
     QCOMPARE(perKind[Kind::MultiLine], 2);
     QCOMPARE(perKind[Kind::Label], 18);
     QCOMPARE(perKind[Kind::Button], 16);
-    QCOMPARE(perKind[Kind::Image], 3);
+    QCOMPARE(perKind[Kind::Image], 4);
     QCOMPARE(perKind[Kind::Tabs], 1);
   }
 
@@ -196,13 +199,22 @@ class WindowLayoutTest final : public WindowTest {
     QCOMPARE(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
   }
 
-  void threePagesFirstSelected() {
+  // The three tools' pages in their places, then 批量查询; every tab whole
+  // within the window's width.
+  void fourPagesFirstSelected() {
     QTabWidget* tabs = Control<QTabWidget>(*window_, "高级选择夹");
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->tabText(0), QStringLiteral("查询公众号id"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("搜索订阅号最新文章"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("短链接转长连接"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("批量查询"));
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+      QVERIFY(bar->tabRect(i).right() < tabs->width());
+      QVERIFY(bar->tabRect(i).width() >=
+              bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+    }
     // The tab bar fits above the first row of controls, page 3's status
     // line included.
     QVERIFY(tabs->tabBar()->geometry().bottom() < 29);

@@ -35,7 +35,7 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrong) {
       {"max-wait zero", {"article", "--max-wait", "0"}, "--max-wait"},
       {"max-wait in days", {"article", "--max-wait", "2d"}, "--max-wait"},
       {"proxy without a port", {"article", "--proxy", "proxy.example"}, "--proxy"},
-      {"an ending that names no format", {"article", "-o", "out.xlsx", "x"}, "out.xlsx"},
+      {"an ending that names no format", {"article", "-o", "out.docx", "x"}, "out.docx"},
       {"standard output cannot be resumed", {"article", "-o", "-", "--resume", "x"},
        "--resume needs -o"},
       {"proxy of another scheme", {"article", "--proxy", "ftp://proxy.example:21"}, "--proxy"},

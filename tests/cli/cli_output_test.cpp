@@ -2,11 +2,14 @@
 // JSON parser: every value of each tool, in each format, exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_table.h"
+#include "tests/support/xlsx_read_back.h"
 
 namespace gavrel::testing {
 namespace {
@@ -254,6 +257,65 @@ TEST_F(CliTest, ProgressTicksDuringASlowRequest) {
   const CliRun r = RunCliOnTerminal(WithNet({"article", Article("slow")}), Env(), kRunLimit);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("0/1 done, 0 failed, 0:00:02 spent"), std::string::npos) << r.out;
+}
+
+// --xlsx and -o NAME.xlsx: an Excel workbook read back by openpyxl, every
+// value a text cell under its column, the publish time a date cell; a
+// failed record is a row too. Without -o, or with --resume, it is refused.
+TEST_F(CliTest, XlsxWorkbookHoldsRealCells) {
+  SetAnswer([](const Request& request) -> std::optional<Response> {
+    if (request.path != "/s/gone") return std::nullopt;
+    return Response::Html(
+        "<h2 class=\"weui-msg__title warn\">该内容已被发布者删除</h2>", "utf-8");
+  });
+  for (const std::vector<std::string>& how :
+       {std::vector<std::string>{"--xlsx", "-o", "a.book"}, {"-o", "b.XLSX"}}) {
+    const std::string file = (dir_.Path() / how.back()).string();
+    std::vector<std::string> args = {"article", Article("x"), Article("gone")};
+    args.insert(args.end(), how.begin(), how.end() - 1);
+    args.push_back(file);
+    const CliRun r = Run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;  // one input not ok
+    // openpyxl goes by the name: read a copy named .xlsx.
+    const std::string named = file + ".read.xlsx";
+    std::filesystem::copy_file(file, named, std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    const auto book = ReadXlsxBack(named, &error);
+    ASSERT_TRUE(book.has_value()) << error;
+    const auto& rows = (*book)["rows"];
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows[0].size(), kArticleHeader.size());
+    for (std::size_t c = 0; c < kArticleHeader.size(); ++c) {
+      EXPECT_EQ(rows[0][c]["value"], kArticleHeader[c]);
+    }
+    EXPECT_EQ(rows[1][0]["value"], Article("x"));
+    EXPECT_EQ(rows[1][1]["value"], "ok");
+    for (const auto& [column, value] : kArticleValues) {
+      SCOPED_TRACE(column);
+      const auto at = std::find(kArticleHeader.begin(), kArticleHeader.end(), column) -
+                      kArticleHeader.begin();
+      const auto& cell = rows[1][static_cast<std::size_t>(at)];
+      if (column == "publish_time_iso") {
+        EXPECT_EQ(cell["type"], "time");
+        EXPECT_EQ(cell["value"], "2020-04-21 14:30:00");
+      } else if (value.empty()) {
+        EXPECT_EQ(cell["type"], "empty");
+      } else {
+        EXPECT_EQ(cell["type"], "text");
+        EXPECT_EQ(cell["value"], value);
+      }
+    }
+    EXPECT_EQ(rows[2][0]["value"], Article("gone"));
+    EXPECT_EQ(rows[2][1]["value"], "deleted");
+  }
+
+  const CliRun toStdout = Run({"article", "--xlsx", Article("x")});
+  EXPECT_EQ(toStdout.exitCode, 2);
+  EXPECT_NE(toStdout.err.find("--xlsx needs -o"), std::string::npos) << toStdout.err;
+  const CliRun resumed =
+      Run({"article", "--resume", "-o", (dir_.Path() / "c.xlsx").string(), Article("x")});
+  EXPECT_EQ(resumed.exitCode, 2);
+  EXPECT_NE(resumed.err.find("--resume"), std::string::npos) << resumed.err;
 }
 
 }  // namespace

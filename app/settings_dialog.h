@@ -1,0 +1,44 @@
+// app/settings_dialog.h
+//
+// The 设置 dialog: the proxy (编辑框_代理), the pause between requests in
+// seconds (数值框_间隔) and the time-out of each wait in seconds
+// (数值框_超时), with 确定 and 取消. 确定 with a proxy that is not of a form
+// the engine takes says so under the box and keeps the dialog open.
+// Example: SettingsDialog d(values, &window); if (d.exec() == QDialog::Accepted) Use(d.Values());
+//
+// Threads: GUI thread.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include "app/tool_settings.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace gavrel {
+
+inline constexpr char kBadProxyText[] = "代理的写法应为 主机:端口，例如 127.0.0.1:8080";
+
+class SettingsDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit SettingsDialog(const ToolSettings& values, QWidget* parent = nullptr);
+
+  // What the dialog holds now.
+  [[nodiscard]] ToolSettings Values() const;
+
+  void accept() override;
+
+ private:
+  QPointer<QLineEdit> proxy_;
+  QPointer<QDoubleSpinBox> pause_;
+  QPointer<QSpinBox> timeout_;
+  QPointer<QLabel> problem_;
+};
+
+}  // namespace gavrel
