@@ -105,6 +105,7 @@ RecordFormat ChosenFormat(const CliOptions& o) {
     case OutputFormat::kJson: return RecordFormat::kJson;
     case OutputFormat::kTsv: return RecordFormat::kTsv;
     case OutputFormat::kTable: return RecordFormat::kTable;
+    case OutputFormat::kXlsx:  // a workbook is written by the command itself
     case OutputFormat::kAuto: break;
   }
   if (o.outputFile.empty() || o.outputFile == "-") {

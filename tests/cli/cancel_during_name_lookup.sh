@@ -40,6 +40,8 @@ except OSError:
     pass
 " "$work/resolver" &
   resolver=$!
+  # The resolver goes with the test, however the test ends.
+  trap "kill $resolver 2>/dev/null" EXIT
   i=0; while [ "$(cat "$work/resolver" 2>/dev/null)" != listening ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done
 
   "$cli" article --quiet --json --timeout "$timeout" https://never-answers.example/s/x \

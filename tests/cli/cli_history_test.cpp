@@ -12,6 +12,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_table.h"
 #include "tests/support/run_program.h"
+#include "tests/support/xlsx_read_back.h"
 
 namespace gavrel::testing {
 namespace {
@@ -89,6 +90,24 @@ TEST_F(CliHistoryTest, EveryRunIsKeptAndListedNewestFirst) {
   ASSERT_EQ(table.rows.size(), 4u);
   EXPECT_EQ(table.rows[0][0], "checked_at");
   EXPECT_EQ(table.rows[3][2], Article("a"));
+
+  // And as a workbook, read back by a reader that is not ours: the time a
+  // date cell, the values text.
+  const std::string book = (dir_.Path() / "history.xlsx").string();
+  const CliRun x = RunAt(kStart + 999, {"history", "-o", book});
+  ASSERT_EQ(x.exitCode, 0) << x.err;
+  std::string why;
+  const auto read = ReadXlsxBack(book, &why);
+  ASSERT_TRUE(read.has_value()) << why;
+  const auto& rows = read->at("rows");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0][0]["value"], "checked_at");
+  EXPECT_EQ(rows[2][0]["type"], "time");
+  EXPECT_EQ(rows[2][6]["value"], "青柳杂货铺");
+  EXPECT_EQ(rows[3][2]["type"], "text");
+  EXPECT_EQ(rows[3][2]["value"], Article("a"));
+  EXPECT_NE(RunAt(kStart + 999, {"history", "--xlsx", "-o", "-"}).exitCode, 0)
+      << "a workbook is not written to standard output";
 }
 
 TEST_F(CliHistoryTest, SkipKnownTakesRecentRecordsWithoutAsking) {
