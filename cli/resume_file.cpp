@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/formats.h"
+#include "cli/platform_files.h"
 #include "cli/record.h"
 
 namespace gavrel::cli {
@@ -220,7 +221,7 @@ ResumeState ReadResumeState(const std::string& path, OutputFormat format, Comman
     state.error = "cannot resume from a table: write the batch with --csv, --tsv or --json";
     return state;
   }
-  FileHandle file(std::fopen(path.c_str(), "rb"));
+  FileHandle file(OpenFileForReading(path));
   if (!file) {
     if (errno == ENOENT) return state;
     state.error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
