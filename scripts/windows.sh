@@ -342,6 +342,9 @@ start_wine() {
   fi
   wineserver -p
   trap 'wineserver -k 2>/dev/null || true' EXIT
+  # Wine's own services start with the first program and keep its output
+  # pipes open; started here, away from the tests' pipes, they stay up.
+  wine cmd /c exit >/dev/null 2>&1 || true
 }
 
 run_tests() {

@@ -57,8 +57,12 @@ Character ReadUtf16(const unsigned char* in, std::size_t left, bool bigEndian) {
 Character Read(Form form, const unsigned char* in, std::size_t left) {
   switch (form) {
     case Form::kGb18030:
-    case Form::kGbk: {
-      const GbCharacter c = DecodeGb(form == Form::kGbk ? GbTable::kGbk : GbTable::kGb18030, in, left);
+    case Form::kGbk:
+    case Form::kGb2312: {
+      const GbTable table = form == Form::kGbk      ? GbTable::kGbk
+                            : form == Form::kGb2312 ? GbTable::kGb2312
+                                                    : GbTable::kGb18030;
+      const GbCharacter c = DecodeGb(table, in, left);
       return {c.codePoint, c.length};
     }
     case Form::kUtf8:
@@ -75,6 +79,7 @@ SourceRule RuleOf(Form form) {
   switch (form) {
     case Form::kGb18030:
     case Form::kGbk:
+    case Form::kGb2312:
       return SourceRule::kGb18030;
     case Form::kUtf16Le:
     case Form::kUtf16Be:
@@ -106,7 +111,9 @@ std::optional<Form> FormForCharset(std::string_view charset) {
       {"GB18030", Form::kGb18030}, {"GBK", Form::kGbk},         {"CP936", Form::kGbk},
       {"MS936", Form::kGbk},       {"WINDOWS-936", Form::kGbk}, {"UTF-8", Form::kUtf8},
       {"UTF8", Form::kUtf8},       {"UTF-16LE", Form::kUtf16Le}, {"UTF16LE", Form::kUtf16Le},
-      {"UTF-16BE", Form::kUtf16Be}, {"UTF16BE", Form::kUtf16Be},
+      {"UTF-16BE", Form::kUtf16Be}, {"UTF16BE", Form::kUtf16Be}, {"GB2312", Form::kGb2312},
+      {"EUC-CN", Form::kGb2312},   {"EUCCN", Form::kGb2312},    {"CSGB2312", Form::kGb2312},
+      {"CN-GB", Form::kGb2312},
   };
   for (const Name& n : kNames) {
     if (EqualsFolded(charset, n.name)) return n.form;
@@ -159,9 +166,9 @@ std::string ConvertCharset(std::string_view input, Form form, Target target) {
   out.reserve(input.size() + input.size() / 2);
   const auto* in = reinterpret_cast<const unsigned char*>(input.data());
   std::size_t left = input.size();
-  // GB18030 and GBK keep ASCII as it is in all three targets but UTF-16.
-  const bool asciiRuns = target != Target::kUtf16Le &&
-                         (form == Form::kGb18030 || form == Form::kGbk || form == Form::kUtf8);
+  // The GB charsets and UTF-8 keep ASCII as it is in every target but UTF-16.
+  const bool asciiRuns = target != Target::kUtf16Le && form != Form::kUtf16Le &&
+                         form != Form::kUtf16Be;
   while (left > 0) {
     if (asciiRuns && in[0] < 0x80) {
       std::size_t n = 1;

@@ -2,7 +2,7 @@
 //
 // Internal to the text toolkit: conversions among the charsets the program
 // reads and writes the same way on every system (GB18030 and GBK by the
-// generated tables, UTF-8 and UTF-16 by their definitions), with the lenient
+// generated tables, GB2312 too, UTF-8 and UTF-16 by their definitions), with the lenient
 // rules of text/lenient.h, exactly as glibc's iconv converts them.
 // Example: ConvertCharset("\xD6\xD0", Form::kGb18030, Target::kUtf8) == "中"
 #pragma once
@@ -16,7 +16,7 @@
 namespace gavrel::detail {
 
 // A charset read by this toolkit itself.
-enum class Form { kGb18030, kGbk, kUtf8, kUtf16Le, kUtf16Be };
+enum class Form { kGb18030, kGbk, kGb2312, kUtf8, kUtf16Le, kUtf16Be };
 
 // The form of a charset name (any letter case; the names and aliases iconv
 // gives these charsets), or empty for a charset left to the system.

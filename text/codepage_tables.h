@@ -1,6 +1,6 @@
 // text/codepage_tables.h
 //
-// Internal to the text toolkit: the GB18030 and GBK code tables exactly as
+// Internal to the text toolkit: the GB18030, GBK and GB2312 code tables as
 // glibc's iconv reads and writes those charsets, generated at build time by
 // text/tablegen/codepage_tablegen.cpp on the build host. The program uses
 // them on every system, so a page reads the same on Linux and on Windows
@@ -22,6 +22,7 @@ inline constexpr std::size_t kTwoByteCodes = 126 * 191;
 // The code point of each two-byte code; 0 where the charset has none.
 extern const std::uint32_t kGb18030TwoByte[kTwoByteCodes];
 extern const std::uint32_t kGbkTwoByte[kTwoByteCodes];
+extern const std::uint32_t kGb2312TwoByte[kTwoByteCodes];  // EUC-CN: A1-FE twice
 
 // Four-byte GB18030 codes b0 b1 b2 b3 (81-FE, 30-39, 81-FE, 30-39) by their
 // linear index ((b0-81)*10 + b1-30)*1260 + (b2-81)*10 + b3-30, in runs of

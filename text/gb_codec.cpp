@@ -118,11 +118,13 @@ GbCharacter DecodeGb(GbTable table, const unsigned char* in, std::size_t left) {
   if (!InRange(b0, 0x81, 0xFE) || left < 2) return {0, 0};
   const unsigned char b1 = in[1];
   if (InRange(b1, 0x40, 0xFE)) {
-    const std::uint32_t* codes = table == GbTable::kGbk ? kGbkTwoByte : kGb18030TwoByte;
+    const std::uint32_t* codes = table == GbTable::kGbk      ? kGbkTwoByte
+                                 : table == GbTable::kGb2312 ? kGb2312TwoByte
+                                                             : kGb18030TwoByte;
     const std::uint32_t cp = codes[TwoByteIndex(b0, b1)];
     return cp != 0 ? GbCharacter{cp, 2} : GbCharacter{0, 0};
   }
-  if (table == GbTable::kGbk || !InRange(b1, 0x30, 0x39) || left < 4 ||
+  if (table != GbTable::kGb18030 || !InRange(b1, 0x30, 0x39) || left < 4 ||
       !InRange(in[2], 0x81, 0xFE) || !InRange(in[3], 0x30, 0x39)) {
     return {0, 0};
   }

@@ -12,7 +12,7 @@
 
 namespace gavrel::detail {
 
-enum class GbTable { kGb18030, kGbk };
+enum class GbTable { kGb18030, kGbk, kGb2312 };
 
 // One character read: its code point and how many bytes it took. length 0
 // means the bytes at the start are no character of the table's charset
@@ -22,7 +22,7 @@ struct GbCharacter {
   std::size_t length;
 };
 
-// The character at in[0, left); left > 0. GBK has no four-byte codes.
+// The character at in[0, left); left > 0. Only GB18030 has four-byte codes.
 [[nodiscard]] GbCharacter DecodeGb(GbTable table, const unsigned char* in, std::size_t left);
 
 // Appends the GB18030 bytes of codePoint to out; false (out unchanged) when

@@ -64,7 +64,8 @@ TEST(CodepageTables, EveryTwoByteCodeDecodesAsIconvDecodesIt) {
     const char* charset;
     GbTable table;
   };
-  const Case cases[] = {{"GB18030", GbTable::kGb18030}, {"GBK", GbTable::kGbk}};
+  const Case cases[] = {
+      {"GB18030", GbTable::kGb18030}, {"GBK", GbTable::kGbk}, {"GB2312", GbTable::kGb2312}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charset);
     Converter iconvDecode("UTF-32LE", c.charset);

@@ -1,6 +1,6 @@
 // text/tablegen/codepage_tablegen.cpp
 //
-// Writes the C++ source of the GB18030 and GBK code tables (the data behind
+// Writes the C++ source of the GB18030, GBK and GB2312 code tables (the data behind
 // text/codepage_tables.h) as glibc's iconv reads and writes those charsets.
 // It runs on the build host (which has glibc) at build time, for every
 // target: the program then reads GB18030 the same way on every system,
@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::uint32_t> gb18030 = TwoByteTable("GB18030");
   const std::vector<std::uint32_t> gbk = TwoByteTable("GBK");
-  if (gb18030.empty() || gbk.empty()) {
-    std::cerr << "codepage_tablegen: iconv knows no GB18030 or GBK\n";
+  const std::vector<std::uint32_t> gb2312 = TwoByteTable("GB2312");
+  if (gb18030.empty() || gbk.empty() || gb2312.empty()) {
+    std::cerr << "codepage_tablegen: iconv knows no GB18030, GBK or GB2312\n";
     return 1;
   }
 
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
          "namespace gavrel::detail {\n\n";
   WriteTable(out, "kGb18030TwoByte", gb18030);
   WriteTable(out, "kGbkTwoByte", gbk);
+  WriteTable(out, "kGb2312TwoByte", gb2312);
   out << "const FourByteRun kGb18030FourByteRuns[] = {\n";
   for (const Run& r : runs) out << "    {" << r.linear << ", " << r.codePoint << ", " << r.count << "},\n";
   out << "};\nconst std::size_t kGb18030FourByteRunCount = " << runs.size() << ";\n\n";
