@@ -41,13 +41,15 @@ class WindowsCliTest : public CliTest {
     return process.Finish(kRunLimit);
   }
 
-  // Both programs on the same input; the records and statuses must agree.
+  // Both programs on the same input, which every record answers with its
+  // values: the records and statuses must agree.
   void ExpectSameRecords(const std::vector<std::string>& args) {
     const CliRun linux = Run(args);
     const CliRun windows = RunWindows(args);
     EXPECT_FALSE(windows.killedForTime);
+    EXPECT_EQ(linux.exitCode, 0) << linux.err;
     EXPECT_EQ(windows.exitCode, linux.exitCode) << windows.err;
-    EXPECT_FALSE(linux.out.empty()) << linux.err;
+    EXPECT_NE(linux.out.find("mid=2247483650"), std::string::npos) << linux.out;  // the permanent link
     EXPECT_EQ(windows.out, linux.out) << "Windows: " << windows.err;
   }
 };
