@@ -21,7 +21,9 @@
 # and a second run reuses the rest. Clear the cache with
 #   rm -rf /var/cache/gavrel-windows
 # The library builds run under "nice -n 19"; GAVREL_WINDOWS_JOBS sets their
-# parallel jobs (default: the number of processors).
+# parallel jobs (default: the number of processors); GAVREL_WINDOWS_NO_QT=1
+# leaves Qt (and so the window) out; GAVREL_WINDOWS_RESUME=1 resumes a failed
+# library build in its folder instead of starting it afresh.
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -158,7 +160,10 @@ build_library() {
   fi
   say "building $name $version into $prefix"
   local started=$SECONDS
-  rm -rf "$prefix" "$cache/build/$name"
+  rm -rf "$prefix"
+  # GAVREL_WINDOWS_RESUME=1 keeps a failed build's folder, so that a fixed
+  # option rebuilds only what it touches (Qt takes half an hour).
+  [[ "${GAVREL_WINDOWS_RESUME:-0}" == 1 ]] || rm -rf "$cache/build/$name"
   mkdir -p "$cache/build/$name"
   # In the background so that errexit holds inside (a tested subshell drops it).
   (cd "$cache/build/$name" && "build_$name" "$src" "$prefix" "$@") >"$cache/build/$name.log" 2>&1 &
@@ -265,6 +270,7 @@ build_pugixml() {
 
 # Only what the window needs: Core, Gui, Widgets, Test and the windows
 # platform plugin; the host tools (moc, uic, rcc) are Debian's Linux ones.
+# No tablet events: Debian's source leaves out the Wintab header they need.
 build_qtbase() {
   cmake_library "$1" "$2" -DBUILD_SHARED_LIBS=ON \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -276,7 +282,8 @@ build_qtbase() {
     -DFEATURE_sql_sqlite=OFF -DFEATURE_androiddeployqt=OFF \
     -DFEATURE_system_zlib=ON -DFEATURE_system_pcre2=ON \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_icu=OFF \
-    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=ON
+    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=ON \
+    -DFEATURE_tabletevent=OFF
 }
 
 build_dependencies() {
