@@ -8,6 +8,9 @@
 #                        runs only those)
 #   windows.sh package   also the installer and the portable zip:
 #                        build-windows/gavrel-<version>-win64-setup.exe and .zip
+#   windows.sh check-package   also installs the installer silently under
+#                        wine, runs both programs from Program Files, and
+#                        checks that the uninstaller removes them
 #   windows.sh deps      only the libraries below
 #
 # The libraries the programs need (PCRE2, zlib, curl with Windows' own TLS,
@@ -21,8 +24,9 @@
 # and a second run reuses the rest. Clear the cache with
 #   rm -rf /var/cache/gavrel-windows
 # The library builds run under "nice -n 19"; GAVREL_WINDOWS_JOBS sets their
-# parallel jobs (default: the number of processors); GAVREL_WINDOWS_NO_QT=1
-# leaves Qt (and so the window) out; GAVREL_WINDOWS_RESUME=1 resumes a failed
+# parallel jobs (default: the number of processors); GAVREL_WINDOWS_QT=no
+# leaves Qt (and so the window) out, =cached takes it only when the cache
+# has it (CI on a cold machine); GAVREL_WINDOWS_RESUME=1 resumes a failed
 # library build in its folder instead of starting it afresh.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -156,6 +160,10 @@ build_library() {
   prefix=$cache/$name-$version-$key
   prefixes+=("$prefix")
   if [[ -f "$prefix/.done" ]]; then
+    return 0
+  fi
+  if [[ "${QT_CACHED_ONLY:-0}" == 1 ]]; then
+    say "NOTE: $name $version is not in the cache ($prefix); not building it now"
     return 0
   fi
   say "building $name $version into $prefix"
@@ -301,8 +309,13 @@ build_dependencies() {
   build_library pugixml pugixml
   build_library json nlohmann-json3-dev
   qt_prefix=
-  if [[ "${GAVREL_WINDOWS_NO_QT:-0}" != 1 ]]; then
-    build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix"
+  case "${GAVREL_WINDOWS_QT:-yes}" in
+    yes) build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
+    cached) QT_CACHED_ONLY=1 build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
+    no) ;;
+    *) die "GAVREL_WINDOWS_QT is yes, cached or no" ;;
+  esac
+  if [[ "${GAVREL_WINDOWS_QT:-yes}" != no && -f "${prefixes[-1]}/.done" ]]; then
     qt_prefix=${prefixes[-1]}
   fi
 }
@@ -318,7 +331,7 @@ configure_project() {
   local testing=$1 window=ON dirs
   if [[ -z "$qt_prefix" ]]; then
     window=OFF
-    say "NOTE: Qt for Windows is not built (GAVREL_WINDOWS_NO_QT=1): the window (gavrel.exe) and its tests are left out of this build"
+    say "NOTE: WINDOW NOT BUILT: Qt for Windows is not available (GAVREL_WINDOWS_QT=${GAVREL_WINDOWS_QT:-yes}); gavrel.exe and its tests are left out of this build; 'bash scripts/windows.sh deps' builds Qt (about 30 minutes on two cores)"
   fi
   dirs=$(dll_dirs | paste -sd';')
   cmake -S "$root" -B "$out" -G Ninja \
@@ -347,7 +360,7 @@ start_wine() {
     say "creating the wine prefix $WINEPREFIX"
     wine wineboot --init >/dev/null 2>&1 || true
   fi
-  wineserver -p
+  wineserver -p || true  # already running: that one serves
   trap 'wineserver -k 2>/dev/null || true' EXIT
   # Wine's own services start with the first program and keep its output
   # pipes open; started here, away from the tests' pipes, they stay up.
@@ -376,10 +389,36 @@ make_packages() {
   ls "$out"/gavrel-*-win64-setup.exe "$out"/gavrel-*-win64.zip
 }
 
+# The installer under wine: silent install into Program Files, both programs
+# from there, silent uninstall.
+check_package() {
+  make_packages >/dev/null
+  start_wine
+  local setup program_files installed
+  setup=$(ls "$out"/gavrel-*-win64-setup.exe)
+  program_files=$(wine cmd /c 'echo %ProgramW6432%' 2>/dev/null | tr -d '\r')
+  installed=$(winepath -u "$program_files\\Gavrel")
+  WINEPATH= wine "$setup" /S
+  [[ -f "$installed/gavrel-cli.exe" ]] || die "the installer put no gavrel-cli.exe in $installed"
+  WINEPATH= wine "$installed/gavrel-cli.exe" --version | grep -q '^gavrel-cli ' ||
+    die "gavrel-cli.exe from $installed did not print its version"
+  if [[ -n "$qt_prefix" ]]; then
+    WINEPATH= wine "$installed/gavrel.exe" --version | grep -q '^Gavrel ' ||
+      die "gavrel.exe from $installed did not print its version"
+  fi
+  WINEPATH= wine "$installed/Uninstall.exe" /S _?="$program_files\\Gavrel"
+  # The uninstaller's last deletions can land a moment after it returns.
+  local waited=0
+  while [[ -e "$installed/gavrel-cli.exe" ]] && ((waited < 30)); do sleep 1; ((waited += 1)); done
+  [[ ! -e "$installed/gavrel-cli.exe" ]] || die "the uninstaller left $installed/gavrel-cli.exe"
+  say "the installer installs, both programs run from $installed, the uninstaller removes them"
+}
+
 case "${1:-build}" in
   deps) build_dependencies ;;
   build) build_dependencies; build_project OFF ;;
   test) build_dependencies; run_tests ;;
   package) build_dependencies; make_packages ;;
+  check-package) build_dependencies; check_package ;;
   *) die "usage: windows.sh [build | test | package | deps]" ;;
 esac
