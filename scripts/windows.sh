@@ -290,7 +290,7 @@ build_qtbase() {
     -DFEATURE_sql_sqlite=OFF -DFEATURE_androiddeployqt=OFF \
     -DFEATURE_system_zlib=ON -DFEATURE_system_pcre2=ON \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_icu=OFF \
-    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=ON \
+    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF \
     -DFEATURE_tabletevent=OFF
 }
 
@@ -403,7 +403,7 @@ check_package() {
   WINEPATH= wine "$installed/gavrel-cli.exe" --version | grep -q '^gavrel-cli ' ||
     die "gavrel-cli.exe from $installed did not print its version"
   if [[ -n "$qt_prefix" ]]; then
-    WINEPATH= wine "$installed/gavrel.exe" --version | grep -q '^Gavrel ' ||
+    WINEPATH= wine "$installed/gavrel.exe" --version | grep -q '^gavrel ' ||
       die "gavrel.exe from $installed did not print its version"
   fi
   WINEPATH= wine "$installed/Uninstall.exe" /S _?="$program_files\\Gavrel"
