@@ -402,16 +402,18 @@ check_package() {
   [[ -f "$installed/gavrel-cli.exe" ]] || die "the installer put no gavrel-cli.exe in $installed"
   WINEPATH= wine "$installed/gavrel-cli.exe" --version | grep -q '^gavrel-cli ' ||
     die "gavrel-cli.exe from $installed did not print its version"
+  local ran=gavrel-cli.exe
   if [[ -n "$qt_prefix" ]]; then
     WINEPATH= wine "$installed/gavrel.exe" --version | grep -q '^gavrel ' ||
       die "gavrel.exe from $installed did not print its version"
+    ran+=" and gavrel.exe"
   fi
   WINEPATH= wine "$installed/Uninstall.exe" /S _?="$program_files\\Gavrel"
   # The uninstaller's last deletions can land a moment after it returns.
   local waited=0
   while [[ -e "$installed/gavrel-cli.exe" ]] && ((waited < 30)); do sleep 1; ((waited += 1)); done
   [[ ! -e "$installed/gavrel-cli.exe" ]] || die "the uninstaller left $installed/gavrel-cli.exe"
-  say "the installer installs, both programs run from $installed, the uninstaller removes them"
+  say "the installer installs, $ran ran from $installed, the uninstaller removes them"
 }
 
 case "${1:-build}" in
