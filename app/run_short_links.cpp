@@ -1,5 +1,6 @@
 #include "app/run_short_links.h"
 
+#include <cmath>
 #include <string>
 
 #include "text/codepage.h"
@@ -7,19 +8,32 @@
 namespace gavrel {
 namespace {
 
-Text Number(int n) { return Text(std::to_string(n)); }
-
-// "已转换 998 个链接并复制" and, when some failed, "，2 个失败".
-Text DoneText(const ShortLinkRun& run) {
-  Text text = Utf8ToText("已转换 ") + Number(run.done) + Utf8ToText(" 个链接并复制");
-  if (run.failed > 0) text += Utf8ToText("，") + Number(run.failed) + Utf8ToText(" 个失败");
-  return text;
-}
+Text Number(std::size_t n) { return Text(std::to_string(n)); }
 
 }  // namespace
 
 Text ShortLinkProgress(int next, int total) {
-  return Utf8ToText("正在转换 ") + Number(next) + "/" + Number(total) + Utf8ToText("…");
+  return Utf8ToText("正在转换 ") + Text(std::to_string(next)) + "/" +
+         Text(std::to_string(total)) + Utf8ToText("…");
+}
+
+Text ShortLinkWaiting(double seconds) {
+  const long whole = std::max(1L, static_cast<long>(std::ceil(seconds)));
+  return Utf8ToText("下一个 ") + Text(std::to_string(whole)) + Utf8ToText(" 秒后…");
+}
+
+Text ShortLinkFailureReason(const BatchRecord& record) {
+  switch (record.status) {
+    case LookupStatus::kNetworkFailure: {
+      const Text kind = NetFailureText(record.failure);
+      return Utf8ToText("网络连接失败：") + (kind.empty() ? Utf8ToText("网络错误") : kind);
+    }
+    case LookupStatus::kOk: return {};
+    case LookupStatus::kNotFound:
+    case LookupStatus::kNotArticle: return Utf8ToText("未找到长链接");
+    case LookupStatus::kBadAddress: return Utf8ToText("无法访问的地址");
+    default: return StatusNotice(record.status);
+  }
 }
 
 Text InputAfterRun(std::string_view started, std::string_view now, std::string_view remaining) {
@@ -29,22 +43,56 @@ Text InputAfterRun(std::string_view started, std::string_view now, std::string_v
   return after;
 }
 
-ShortLinkEnd FinishShortLinks(Controls& ui, std::string_view input, const ShortLinkRun& run) {
-  const bool cancelled = run.stopped && run.stopReason == LookupStatus::kCancelled;
-  if (!cancelled || run.done > 0) ui.SetClipboardText(run.list);
-  const Text remaining = run.stopped ? run.remainingInput : Text();
-  ui.SetControlText(kShortLinkInputBox,
-                    InputAfterRun(input, ui.GetControlText(kShortLinkInputBox), remaining));
-
-  if (!run.stopped) return {DoneText(run), {}};
-  if (cancelled) {
-    if (run.done == 0) return {StatusNotice(LookupStatus::kCancelled), {}};
-    return {Utf8ToText("已取消：") + DoneText(run) + Utf8ToText("，未转换的链接留在输入框"), {}};
+ShortLinkEnd EndOfShortLinks(const std::vector<std::string>& addresses,
+                             const std::vector<BatchRecord>& records,
+                             const BatchSummary& summary) {
+  ShortLinkEnd end;
+  std::vector<const BatchRecord*> byIndex(addresses.size(), nullptr);
+  for (const BatchRecord& r : records) {
+    if (r.index < byIndex.size()) byIndex[r.index] = &r;
   }
-  // A block: say how far the run got and why it stopped.
-  Text said = DoneText(run) + Utf8ToText("后停止：") + StatusNotice(run.stopReason) +
-              Utf8ToText("。未转换的链接留在输入框，稍后可再次转换");
-  return {said, said};
+  std::size_t converted = 0;
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    const BatchRecord* r = byIndex[i];
+    const bool ok = r != nullptr && r->status == LookupStatus::kOk && !r->values.empty();
+    if (ok) {
+      end.list += Utf8ToText(r->values[0]);
+      ++converted;
+    } else {
+      ++failed;
+      end.remaining += Utf8ToText(addresses[i]);
+      if (r != nullptr) end.remaining += "  " + ShortLinkFailureReason(*r);
+      end.remaining += "\r\n";
+    }
+    end.list += "\r\n";
+  }
+  // The last kept address needs no line end after it.
+  if (end.remaining.ends_with("\r\n")) end.remaining.resize(end.remaining.size() - 2);
+
+  Text done = failed == 0
+                  ? Utf8ToText("已转换 ") + Number(converted) + Utf8ToText(" 个链接并复制")
+                  : Utf8ToText("已转换 ") + Number(converted) + Utf8ToText(" 个，") +
+                        Number(failed) + Utf8ToText(" 个失败（已留在输入框）");
+  if (summary.cancelled) {
+    end.copy = converted > 0;
+    end.status = converted == 0 && records.empty() ? StatusNotice(LookupStatus::kCancelled)
+                                                   : Utf8ToText("已取消：") + done;
+  } else if (summary.blocked) {
+    end.status = done + Utf8ToText("。已停止：") + StatusNotice(summary.stopStatus) +
+                 Utf8ToText("，稍后可再次转换");
+    end.notice = end.status;
+  } else {
+    end.status = done;
+  }
+  return end;
+}
+
+void FinishShortLinks(Controls& ui, std::string_view read, const ShortLinkEnd& end) {
+  ui.SetControlText(kShortLinkResultBox, end.list);
+  if (end.copy) ui.SetClipboardText(end.list);
+  ui.SetControlText(kShortLinkInputBox,
+                    InputAfterRun(read, ui.GetControlText(kShortLinkInputBox), end.remaining));
 }
 
 }  // namespace gavrel

@@ -1,12 +1,16 @@
 #include "app/short_link_page.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 
 #include "app/run_short_links.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
+#include "lookups/lookups.h"
+#include "text/codepage.h"
 
 namespace gavrel {
 namespace {
@@ -39,24 +43,42 @@ void ShortLinkPage::Start(QAbstractButton* run) {
   ui.SetControlText(kShortLinkResultBox, {});
   const Text input = ui.GetControlText(kShortLinkInputBox);
   ShowStatus(QStringLiteral("正在转换…"));
-  FetchSettings fetch = services_.fetch;
-  services_.runner.Start(run, [this, fetch, input](
+  BatchOptions options{.tool = BatchTool::kResolve,
+                       .fetch = services_.fetch,
+                       .intervalSeconds = services_.fetch.pacingSeconds};
+  services_.runner.Start(run, [this, options = std::move(options), input](
                                   const ToolRunner::Context& context) mutable -> ToolRunner::Step {
-    fetch.cancel = &context.cancel;
-    const int total = static_cast<int>(FindAddresses(input).size());
+    std::vector<std::string> addresses;
+    for (const Text& address : FindAddresses(input)) addresses.push_back(TextToUtf8(address));
+    const int total = static_cast<int>(addresses.size());
     if (total > 0) {
       context.post([this, total] { ShowStatus(TextToQString(ShortLinkProgress(1, total))); });
     }
     // Each line goes to the window as soon as it is done: the list grows.
-    const auto onLine = [this, &context](const ShortLinkResult& done) {
-      context.post([this, line = done.link + "\r\n", next = done.index + 1, total = done.total] {
+    std::vector<BatchRecord> records;
+    BatchCallbacks callbacks;
+    callbacks.onRecord = [&](const BatchRecord& record) {
+      records.push_back(record);
+      Text line = record.status == LookupStatus::kOk && !record.values.empty()
+                      ? Utf8ToText(record.values[0])
+                      : Text();
+      line += "\r\n";
+      const int next = static_cast<int>(record.index) + 2;
+      context.post([this, line = std::move(line), next, total] {
         services_.ui.AppendControlText(kShortLinkResultBox, line);
         if (next <= total) ShowStatus(TextToQString(ShortLinkProgress(next, total)));
       });
+      return true;
     };
-    ShortLinkRun result = ResolveShortLinks(input, onLine, fetch);
-    return [this, input, result = std::move(result)] {
-      const ShortLinkEnd end = FinishShortLinks(services_.ui, input, result);
+    callbacks.onProgress = [&](const BatchProgress& progress) {
+      if (progress.kind != BatchProgress::Kind::kPacing) return;
+      context.post([this, waiting = ShortLinkWaiting(progress.waitSeconds)] {
+        ShowStatus(TextToQString(waiting));
+      });
+    };
+    const BatchSummary summary = RunBatch(addresses, std::move(options), callbacks, context.cancel);
+    return [this, input, end = EndOfShortLinks(addresses, records, summary)] {
+      FinishShortLinks(services_.ui, input, end);
       ShowStatus(TextToQString(end.status));
       if (!end.notice.empty()) services_.ui.ShowTimedNotice(end.notice);
     };

@@ -1,122 +1,92 @@
 // cli/batch.cpp
 #include "cli/batch.h"
 
-#include <optional>
-#include <unordered_map>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 
-#include "cli/formats.h"
-#include "cli/tool_run.h"
+#include "text/codepage.h"
 
 namespace gavrel::cli {
+namespace {
 
-int ExitStatus(const BatchResult& result) {
-  if (result.interrupted) return 130;
-  if (result.blocked) return 3;
-  if (result.writeFailed) return 4;
-  return result.failed > 0 ? 1 : 0;
+// The local time seconds from now, as "14:05:09".
+std::string ClockAfter(double seconds) {
+  const std::time_t at = std::time(nullptr) + static_cast<std::time_t>(std::ceil(seconds));
+  // Called on the batch's one thread; nothing else asks for the local time.
+  const std::tm* local = std::localtime(&at);
+  char text[16] = "";
+  if (local != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", local);
+  return text;
 }
 
-std::size_t InputsToDo(const std::vector<std::string>& inputs, const ResumeState& resume) {
-  auto skip = resume.done;
-  std::size_t todo = 0;
-  for (const std::string& input : inputs) {
-    auto it = skip.find(input);
-    if (it != skip.end() && it->second > 0) {
-      --it->second;
-    } else {
-      ++todo;
-    }
+}  // namespace
+
+RecordFormat RecordFormatOf(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kCsv: return RecordFormat::kCsv;
+    case OutputFormat::kJson: return RecordFormat::kJson;
+    case OutputFormat::kTable: return RecordFormat::kTable;
+    case OutputFormat::kTsv:
+    case OutputFormat::kAuto: return RecordFormat::kTsv;
   }
-  return todo;
+  return RecordFormat::kTsv;
+}
+
+int ExitStatus(const BatchResult& result, int interruptSignal) {
+  if (result.summary.cancelled) return 128 + (interruptSignal > 0 ? interruptSignal : 2);
+  if (result.summary.blocked) return 3;
+  if (result.writeFailed) return 4;
+  return result.summary.AllOk() ? 0 : 1;
 }
 
 BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& inputs,
-                     const ResumeState& resume, OutputSink& sink,
-                     FetchSettings settings, Pacer& pacer, Progress& progress,
+                     BatchOptions options, OutputSink& sink, Progress& progress,
                      const std::atomic<bool>& cancel) {
   BatchResult result;
-  settings.cancel = &cancel;
-  settings.beforeRequest = [&pacer](std::string_view address) { return pacer.Wait(address); };
-  pacer.SetTick([&progress] { progress.Redraw(); });
-
-  // How often each input still to do occurs: a record is kept for its later
-  // duplicates only while some are left, so memory does not grow with the
-  // batch.
-  // Occurrences a resumed file holds done are skipped, first come first.
-  std::unordered_map<std::string, std::size_t> occurrences;
-  std::vector<bool> skip(inputs.size(), false);
-  {
-    auto doneLeft = resume.done;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      auto it = doneLeft.find(inputs[i]);
-      if (it != doneLeft.end() && it->second > 0) {
-        --it->second;
-        skip[i] = true;
-        ++result.skipped;
-      } else {
-        ++occurrences[inputs[i]];
-        ++result.total;
-      }
-    }
-  }
-  std::unordered_map<std::string, Record> kept;
-  // A duplicate whose earlier occurrence the file holds: its record again.
-  for (const auto& [input, fields] : resume.fields) {
-    if (!occurrences.contains(input) || fields.size() < 2) continue;
-    Record r{.input = fields[0],
-             .status = StatusNamed(fields[1]).value_or(LookupStatus::kNotFound),
-             .values = {fields.begin() + 2, fields.end()}};
-    kept.emplace(input, std::move(r));
-  }
-
+  const BatchTool tool = options.tool;
   auto write = [&](std::string_view bytes) {
     progress.Clear();
     if (sink.Write(bytes)) return true;
     result.writeFailed = true;
     return false;
   };
-  if (setup.writeHeader && !write(FormatHeader(setup.format, setup.command, setup.bom))) {
+  if (setup.writeHeader && !write(FormatHeader(setup.format, tool, setup.formatOptions))) {
+    result.summary.total = inputs.size();
     return result;
   }
   progress.Show(0, 0);
 
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const std::string& input = inputs[i];
-    if (skip[i]) continue;
-    if (cancel.load()) {
-      result.interrupted = true;
-      break;
+  BatchCallbacks callbacks;
+  callbacks.onRecord = [&](const BatchRecord& record) {
+    return write(FormatRecord(setup.format, tool, record, setup.formatOptions));
+  };
+  callbacks.onProgress = [&](const BatchProgress& p) {
+    switch (p.kind) {
+      case BatchProgress::Kind::kRecord: progress.Show(p.done, p.failed); break;
+      case BatchProgress::Kind::kTick: progress.Redraw(); break;
+      case BatchProgress::Kind::kBlockWait:
+        if (!setup.quiet && p.record != nullptr) {
+          progress.Clear();
+          const std::string line =
+              "gavrel-cli: \"" + p.record->input + "\" met a block (" +
+              std::string(LookupStatusName(p.record->status)) + "); trying again at " +
+              ClockAfter(p.waitSeconds) + " (in " + ClockText(p.waitSeconds) +
+              "), Ctrl+C to stop\n";
+          std::fputs(line.c_str(), stderr);
+          std::fflush(stderr);
+          progress.Redraw();
+        }
+        break;
+      case BatchProgress::Kind::kPacing:
+      case BatchProgress::Kind::kRetrying: break;
     }
-    Record record;
-    if (auto it = kept.find(input); it != kept.end()) {
-      record = it->second;
-    } else {
-      record = RunTool(setup.command, input, settings);
-      pacer.RequestEnded();
-      ++result.fetched;
-    }
-    if (auto& left = occurrences[input]; --left > 0) {
-      kept.insert_or_assign(input, record);
-    } else {
-      kept.erase(input);
-      occurrences.erase(input);
-    }
-
-    if (!write(FormatRecord(setup.format, setup.command, record))) break;
-    ++result.written;
-    if (record.status != LookupStatus::kOk) ++result.failed;
-    progress.Show(result.written, result.failed);
-
-    if (record.status == LookupStatus::kCancelled || cancel.load()) {
-      result.interrupted = true;
-    } else if (IsBlock(record.status)) {
-      result.blocked = true;
-    }
-    if (result.interrupted || result.blocked) {
-      result.stopInput = input;
-      result.stopStatus = record.status;
-      break;
-    }
+  };
+  result.summary = ::gavrel::RunBatch(inputs, std::move(options), callbacks, cancel);
+  if (result.summary.blocked || result.summary.cancelled) {
+    result.stopInput = result.summary.stopIndex < inputs.size()
+                           ? inputs[result.summary.stopIndex]
+                           : std::string();
   }
   progress.Clear();
   return result;

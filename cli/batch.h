@@ -1,16 +1,14 @@
 // cli/batch.h
 //
-// A batch: every input through the tool in input order, one record each,
-// written as soon as it is done. Duplicates are fetched once (each still
-// gets its record, where it stands); inputs a resumed file already holds as
-// done are skipped, as often as the file holds them done, and a later
-// duplicate without a record gets a copy of the file's record, unfetched. The batch stops early on a block (verification wall,
-// "too frequent", Sogou's anti-spider page) or an interrupt, after writing
-// the record that met it; the result says which input and status did it
-// and how many inputs are left, for the caller to tell the user.
+// A batch of the command-line program: the batch engine (lookups/batch.h)
+// run over the inputs, each record written to the sink in the chosen format
+// as soon as it is ready, after the header of a new output; the progress
+// line kept up to date; a block wait announced on standard error. The
+// result says how the run ended, for the caller to tell the user and to
+// choose the exit status.
 // Example:
-//   BatchResult r = RunBatch(setup, inputs, resume, sink, settings, pacer, progress, cancel);
-//   return ExitStatus(r);
+//   BatchResult r = RunBatch(setup, inputs, std::move(earlier), sink, options, progress, cancel);
+//   return ExitStatus(r, InterruptSignal());
 //
 // Thread rule: runs on the calling thread; only the cancel flag may be set
 // from elsewhere (or from a signal handler).
@@ -19,55 +17,46 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/output_sink.h"
-#include "cli/pacer.h"
 #include "cli/progress.h"
-#include "cli/resume_file.h"
-#include "lookups/fetch.h"
-#include "lookups/status.h"
+#include "lookups/batch.h"
+#include "lookups/record_formats.h"
 
 namespace gavrel::cli {
 
 struct BatchSetup {
-  Command command = Command::kArticle;
-  OutputFormat format = OutputFormat::kTsv;  // never kAuto here
+  RecordFormat format = RecordFormat::kTsv;
+  RecordFormatOptions formatOptions{};
   bool writeHeader = true;  // a new output: header (and BOM) first
-  bool bom = true;
+  bool quiet = false;       // no block-wait lines on standard error
 };
 
 struct BatchResult {
-  std::size_t total = 0;      // inputs to do this run (skipped ones not counted)
-  std::size_t skipped = 0;    // already done in the resumed file
-  std::size_t written = 0;    // records written this run
-  std::size_t fetched = 0;    // tool runs (duplicates not counted)
-  std::size_t failed = 0;     // records written whose status is not ok
-  bool blocked = false;
-  bool interrupted = false;
+  BatchSummary summary;
   bool writeFailed = false;
-  std::string stopInput;      // the input that met the block or the interrupt
-  LookupStatus stopStatus = LookupStatus::kOk;  // its status
-  // Inputs left without a record this run (0 when the batch ran through).
-  [[nodiscard]] std::size_t Left() const { return total - written; }
+  std::string stopInput;  // the input that met the block or the interrupt
+  // Inputs without a final record in the output (transient or none).
+  [[nodiscard]] std::size_t Left() const { return summary.NotDone(); }
 };
 
-// Exit status of a finished batch: 130 interrupted, 3 stopped by a block,
-// 4 the output could not be written, 1 some record not ok, 0 all ok.
-[[nodiscard]] int ExitStatus(const BatchResult& result);
+// Exit status of a finished batch: 128 + the signal when interrupted (130
+// for SIGINT, 143 for SIGTERM; 130 when no signal is named), 3 stopped by a
+// block, 4 the output could not be written, 1 some input's record not ok
+// (or missing), 0 every input ok.
+[[nodiscard]] int ExitStatus(const BatchResult& result, int interruptSignal);
 
-// How many of inputs a resumed file does not hold done yet.
-[[nodiscard]] std::size_t InputsToDo(const std::vector<std::string>& inputs,
-                                     const ResumeState& resume);
-
-// Runs the batch. settings carries the network options and the session;
-// its cancel and beforeRequest are set here (the pacer's wait, cut short by
-// cancel). A failed write stops the batch; sink.Error() says why.
+// Runs the batch. options carries the tool, the network settings, the
+// pacing, the retries and the earlier run's records. A failed write stops
+// the batch; sink.Error() says why.
 [[nodiscard]] BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& inputs,
-                                   const ResumeState& resume,
-                                   OutputSink& sink, FetchSettings settings, Pacer& pacer,
-                                   Progress& progress, const std::atomic<bool>& cancel);
+                                   BatchOptions options, OutputSink& sink, Progress& progress,
+                                   const std::atomic<bool>& cancel);
+
+// The CLI's output format as the records' format (automatic means TSV).
+[[nodiscard]] RecordFormat RecordFormatOf(OutputFormat format);
 
 }  // namespace gavrel::cli

@@ -6,6 +6,8 @@
 #include <functional>
 #include <system_error>
 
+#include "http/proxy_address.h"
+
 namespace gavrel::cli {
 namespace {
 
@@ -45,6 +47,22 @@ std::optional<double> ParseSeconds(std::string_view text) {
   return value;
 }
 
+// Seconds, or a number followed by s, m or h: "600", "90m", "3h", "1.5h".
+std::optional<double> ParseDuration(std::string_view text) {
+  double unit = 1;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 's': unit = 1; text.remove_suffix(1); break;
+      case 'm': unit = 60; text.remove_suffix(1); break;
+      case 'h': unit = 3600; text.remove_suffix(1); break;
+      default: break;
+    }
+  }
+  const auto value = ParseSeconds(text);
+  if (!value) return std::nullopt;
+  return *value * unit;
+}
+
 const std::vector<ValueOption>& ValueOptions() {
   static const std::vector<ValueOption> options = {
       {"input", 'i',
@@ -56,7 +74,7 @@ const std::vector<ValueOption>& ValueOptions() {
       {"output", 'o',
        [](CliOptions& o, std::string_view v) {
          if (v.empty()) return std::string("-o needs a file name");
-         o.outputFile = v;
+         o.outputFile = v == "-" ? std::string() : std::string(v);  // "-": standard output
          return std::string();
        }},
       {"interval", 0,
@@ -81,9 +99,39 @@ const std::vector<ValueOption>& ValueOptions() {
          o.timeoutSeconds = seconds;
          return std::string();
        }},
+      {"retries", 0,
+       [](CliOptions& o, std::string_view v) {
+         int tries = 0;
+         const char* end = v.data() + v.size();
+         const auto [ptr, ec] = std::from_chars(v.data(), end, tries);
+         if (v.empty() || ec != std::errc() || ptr != end || tries < 0 || tries > 100) {
+           return "--retries wants a whole number from 0 to 100, not \"" + std::string(v) + "\"";
+         }
+         o.retries = tries;
+         return std::string();
+       }},
+      {"max-wait", 0,
+       [](CliOptions& o, std::string_view v) {
+         const auto seconds = ParseDuration(v);
+         if (!seconds || *seconds <= 0 || *seconds > 7 * 24 * 3600.0) {
+           return "--max-wait wants a length of time such as 3h, 90m or 600 (seconds), not \"" +
+                  std::string(v) + "\"";
+         }
+         o.maxWaitSeconds = *seconds;
+         return std::string();
+       }},
       {"proxy", 0,
        [](CliOptions& o, std::string_view v) {
+         if (!IsProxyAddress(v)) {
+           return "--proxy wants [scheme://][user:password@]host:port with http, https, socks4, "
+                  "socks4a, socks5 or socks5h, not \"" + std::string(v) + "\"";
+         }
          o.proxy = v;
+         return std::string();
+       }},
+      {"noproxy", 0,
+       [](CliOptions& o, std::string_view v) {
+         o.noProxy = v;
          return std::string();
        }},
       {"cacert", 0,
@@ -94,6 +142,9 @@ const std::vector<ValueOption>& ValueOptions() {
        }},
       {"connect-to", 0,
        [](CliOptions& o, std::string_view v) {
+         if (!IsConnectToEntry(v)) {
+           return "--connect-to wants HOST1:PORT1:HOST2:PORT2, not \"" + std::string(v) + "\"";
+         }
          o.connectTo.emplace_back(v);
          return std::string();
        }},
@@ -114,6 +165,16 @@ const std::vector<Switch>& Switches() {
       {"no-bom", 0,
        [](CliOptions& o) {
          o.bom = false;
+         return std::string();
+       }},
+      {"no-csv-protect", 0,
+       [](CliOptions& o) {
+         o.csvProtect = false;
+         return std::string();
+       }},
+      {"wait-on-block", 0,
+       [](CliOptions& o) {
+         o.waitOnBlock = true;
          return std::string();
        }},
       {"resume", 0,
@@ -154,6 +215,21 @@ ParsedCommandLine Error(std::string message) {
 
 }  // namespace
 
+OutputFormat FormatOfFileName(std::string_view name) {
+  auto endsWith = [&](std::string_view ending) {
+    if (name.size() < ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      const char c = name[name.size() - ending.size() + i];
+      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
+    }
+    return true;
+  };
+  if (endsWith(".csv")) return OutputFormat::kCsv;
+  if (endsWith(".tsv") || endsWith(".tab") || endsWith(".txt")) return OutputFormat::kTsv;
+  if (endsWith(".json") || endsWith(".jsonl") || endsWith(".ndjson")) return OutputFormat::kJson;
+  return OutputFormat::kAuto;
+}
+
 std::string_view CommandName(Command command) {
   switch (command) {
     case Command::kArticle: return "article";
@@ -167,7 +243,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   // --help and --version answer whatever else stands beside them.
   for (std::string_view a : args) {
     if (a == "--") break;
-    if (a == "--help" || a == "-h") return {.action = Action::kHelp};
+    if (a == "--help" || a == "-h") {
+      // "gavrel-cli article --help": that command's help.
+      ParsedCommandLine help{.action = Action::kHelp};
+      for (std::string_view word : args) {
+        if (word == "--") break;
+        if (const auto command = CommandNamed(word)) {
+          help.helpCommand = command;
+          break;
+        }
+      }
+      return help;
+    }
   }
   for (std::string_view a : args) {
     if (a == "--") break;
@@ -258,6 +345,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (!o.inputFile.empty() && !o.inputs.empty()) {
     return Error("give the inputs as arguments or with -i, not both");
+  }
+  // A name with an ending of its own ("out.xlsx") that names no format is
+  // a mistake; a name without one ("out", "/dev/stdout") gets TSV.
+  const std::string_view leaf =
+      std::string_view(o.outputFile).substr(o.outputFile.find_last_of('/') + 1);
+  const bool hasEnding = leaf.find('.', 1) != std::string_view::npos;
+  if (o.format == OutputFormat::kAuto && hasEnding &&
+      FormatOfFileName(o.outputFile) == OutputFormat::kAuto) {
+    return Error("cannot tell the format of -o \"" + o.outputFile +
+                 "\" from its name: end it in .csv, .tsv, .json or .jsonl, or give --csv, "
+                 "--tsv or --json (XLSX is not written yet)");
   }
   return parsed;
 }

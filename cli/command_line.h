@@ -14,9 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lookups/batch_record.h"
+
 namespace gavrel::cli {
 
-enum class Command { kArticle, kLatest, kResolve };
+// The three commands are the batch engine's three tools.
+using Command = ::gavrel::BatchTool;
 
 enum class OutputFormat {
   kAuto,   // not chosen: a table on a terminal, else by the -o file's ending, else TSV
@@ -38,7 +41,12 @@ struct CliOptions {
   // Least seconds between two requests to one host; nullopt: the default.
   std::optional<double> intervalSeconds{};
   int timeoutSeconds = 0;           // 0: the engine's own
+  int retries = 2;                  // more tries after a network failure
+  bool waitOnBlock = false;         // wait out a block instead of stopping
+  double maxWaitSeconds = 3 * 3600.0;  // the longest of those waits
+  bool csvProtect = true;           // CSV: a leading ' before formula-like values
   std::string proxy{}, caCertFile{}, userAgent{};
+  std::string noProxy{};            // --noproxy: hosts that go around the proxy
   std::vector<std::string> connectTo{};
 };
 
@@ -46,6 +54,7 @@ struct ParsedCommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kUsageError;
   CliOptions options{};
+  std::optional<Command> helpCommand{};  // for kHelp: the command named beside --help
   std::string error{};  // for kUsageError: what is wrong, one line, no program name
 };
 
@@ -57,9 +66,15 @@ struct ParsedCommandLine {
 // Usage errors: no command or an unknown one, an unknown option, a missing or
 // malformed value (an interval that is not a number >= 0, a time-out that is
 // not a whole number > 0), two different formats, --resume without -o,
-// inputs given both as arguments and by -i. --no-bom matters to CSV alone
-// and is accepted with any format.
+// inputs given both as arguments and by -i, an -o file whose name has an
+// ending that names no format ("out.xlsx"; see FormatOfFileName) when no
+// format is given (a name without an ending gets TSV). "-o -" is standard
+// output. --no-bom matters to CSV alone and is accepted with any format.
 [[nodiscard]] ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// The format a file name's ending names: .csv; .tsv, .tab or .txt; .json,
+// .jsonl or .ndjson (any letter case); kAuto for any other name.
+[[nodiscard]] OutputFormat FormatOfFileName(std::string_view name);
 
 // The command's name as typed: "article", "latest", "resolve".
 [[nodiscard]] std::string_view CommandName(Command command);

@@ -5,11 +5,16 @@
 // Example: VersionText() == "gavrel-cli 4.0.0\n"
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "cli/command_line.h"
 
 namespace gavrel::cli {
 
-[[nodiscard]] std::string HelpText();
+// The whole program's help; with a command, that command's help with
+// examples.
+[[nodiscard]] std::string HelpText(std::optional<Command> command = std::nullopt);
 [[nodiscard]] std::string VersionText();
 // The line that follows a usage error.
 [[nodiscard]] std::string UsageHint();

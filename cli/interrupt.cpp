@@ -24,8 +24,9 @@ const std::atomic<bool>& InstallInterruptHandlers() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   // The first signal sets the flag; the handler then goes back to the
-  // default, so a second one ends the program.
-  action.sa_flags = SA_RESETHAND;
+  // default, so a second one ends the program. A write the signal
+  // interrupts is carried on, not failed.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;  // an interrupted write goes on
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/platform_files.h"
 
@@ -15,6 +17,14 @@ bool OutputSink::OpenFile(const std::string& path, Mode mode, std::uint64_t keep
     error_ = "cannot write " + name_ + ": " + std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+bool OutputSink::OpenReplacement(const std::string& path) {
+  partial_ = path + ".partial";
+  if (!OpenFile(partial_, Mode::kCreate, 0)) return false;
+  name_ = "\"" + path + "\"";
+  replaces_ = path;
   return true;
 }
 
@@ -37,6 +47,20 @@ bool OutputSink::Close() {
   std::FILE* f = file_.release();
   if (std::fclose(f) != 0 && error_.empty()) {
     error_ = "cannot write " + name_ + ": " + std::strerror(errno);
+  }
+  if (!replaces_.empty()) {
+    std::error_code ec;
+    if (error_.empty()) {
+      // Should the rename fail, the new file stays for the user to take.
+      std::filesystem::rename(partial_, replaces_, ec);
+      if (ec) {
+        error_ = "cannot put the new " + name_ + " in place (" + ec.message() +
+                 "); this run's file is \"" + partial_ + "\"";
+      }
+    } else {
+      std::filesystem::remove(partial_, ec);
+    }
+    replaces_.clear();
   }
   return error_.empty();
 }

@@ -36,13 +36,21 @@ class OutputSink {
   // write nothing and answer false.
   [[nodiscard]] bool Write(std::string_view bytes);
 
+  // Writes to a new file beside path (path + ".partial"), which Close
+  // renames onto path, replacing the old file in one step: a crash or a
+  // failed write never leaves path half written. After a failed write Close
+  // removes the new file and path keeps what it held. False with Error()
+  // set when the new file cannot be made.
+  [[nodiscard]] bool OpenReplacement(const std::string& path);
+
   // Bytes written so far through this sink.
   [[nodiscard]] std::uint64_t Written() const { return written_; }
   [[nodiscard]] const std::string& Error() const { return error_; }
   // "standard output" or the file name in quotes.
   [[nodiscard]] const std::string& Name() const { return name_; }
 
-  // Closes the file, reporting a failure to write its last bytes.
+  // Closes the file, reporting a failure to write its last bytes; for a
+  // replacement, then renames it into place (or removes it after a failure).
   [[nodiscard]] bool Close();
 
  private:
@@ -51,6 +59,8 @@ class OutputSink {
   };
   std::unique_ptr<std::FILE, FileClose> file_;
   std::string name_ = "standard output";
+  std::string replaces_;  // for a replacement: the path it goes to; else ""
+  std::string partial_;   // for a replacement: the new file's path
   std::string error_;
   std::uint64_t written_ = 0;
 };

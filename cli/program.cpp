@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
 
 #include "cli/batch.h"
@@ -16,7 +16,6 @@
 #include "cli/input_reader.h"
 #include "cli/interrupt.h"
 #include "cli/output_sink.h"
-#include "cli/pacer.h"
 #include "cli/platform_files.h"
 #include "cli/progress.h"
 #include "cli/resume_file.h"
@@ -39,18 +38,8 @@ void Say(const std::string& message) {
 OutputFormat ChooseFormat(const CliOptions& o) {
   if (o.format != OutputFormat::kAuto) return o.format;
   if (o.outputFile.empty()) return IsTerminal(stdout) ? OutputFormat::kTable : OutputFormat::kTsv;
-  auto endsWith = [&](std::string_view ending) {
-    const std::string& f = o.outputFile;
-    if (f.size() < ending.size()) return false;
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-      const char c = f[f.size() - ending.size() + i];
-      if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ending[i]) return false;
-    }
-    return true;
-  };
-  if (endsWith(".csv")) return OutputFormat::kCsv;
-  if (endsWith(".json") || endsWith(".jsonl") || endsWith(".ndjson")) return OutputFormat::kJson;
-  return OutputFormat::kTsv;
+  const OutputFormat named = FormatOfFileName(o.outputFile);
+  return named == OutputFormat::kAuto ? OutputFormat::kTsv : named;
 }
 
 // Built by appending: GCC 12 at -O3 takes "\"" + std::string(s) for an
@@ -70,27 +59,32 @@ std::string CarryOn(const CliOptions& o) {
 
 int Finish(const CliOptions& o, const BatchResult& r, OutputSink& sink, bool progressShown,
            double seconds) {
+  const BatchSummary& s = r.summary;
   if (!sink.Close() && !r.writeFailed) {
     Say(sink.Error());
     return kOutputError;
   }
-  const std::string left = std::to_string(r.Left()) + " of " + std::to_string(r.total) +
-                           " inputs have no record yet";
+  const std::string left = std::to_string(r.Left()) + " of " + std::to_string(s.total) +
+                           " inputs are not done";
   if (r.writeFailed) {
-    Say(sink.Error() + "; " + std::to_string(r.written) + " records were written before it, " +
+    Say(sink.Error() + "; " + std::to_string(s.records) + " records were written before it, " +
         left + ".");
-  } else if (r.interrupted) {
+  } else if (s.cancelled) {
     Say("interrupted; " + left + (r.Left() > 0 ? "; " + CarryOn(o) : std::string()) + ".");
-  } else if (r.blocked) {
+  } else if (s.blocked) {
     Say("stopped: " + Quoted(r.stopInput) + " met a block (" +
-        std::string(LookupStatusName(r.stopStatus)) + ": " +
-        TextToUtf8(StatusNotice(r.stopStatus)) + "); " + left + ". Wait a while, then " +
+        std::string(LookupStatusName(s.stopStatus)) + ": " +
+        TextToUtf8(StatusNotice(s.stopStatus)) + "); " + left + ". Wait a while, then " +
         CarryOn(o) + ".");
+  } else if (s.transient > 0 && !o.quiet) {
+    Say(std::to_string(s.records) + " records, " + std::to_string(s.records - s.ok) +
+        " not ok; " + std::to_string(s.transient) +
+        " failed for a reason that may pass (network, block); " + CarryOn(o) + ".");
   } else if (progressShown) {
-    Say(std::to_string(r.written) + " records, " + std::to_string(r.failed) + " not ok, in " +
-        ClockText(seconds) + ".");
+    Say(std::to_string(s.records) + " records, " + std::to_string(s.records - s.ok) +
+        " not ok, in " + ClockText(seconds) + ".");
   }
-  return ExitStatus(r);
+  return ExitStatus(r, InterruptSignal());
 }
 
 }  // namespace
@@ -100,7 +94,7 @@ int RunProgram(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(args);
   switch (parsed.action) {
     case ParsedCommandLine::Action::kHelp:
-      std::fputs(HelpText().c_str(), stdout);
+      std::fputs(HelpText(parsed.helpCommand).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kOutputError;
     case ParsedCommandLine::Action::kVersion:
       std::fputs(VersionText().c_str(), stdout);
@@ -138,14 +132,7 @@ int RunProgram(int argc, char** argv) {
 
   ResumeState resume;
   if (o.resume) {
-    // Inputs given more than once: their records are kept from the file, for
-    // an occurrence the file does not hold yet.
-    std::unordered_set<std::string> seen, repeated;
-    for (const std::string& input : list.inputs) {
-      if (!seen.insert(input).second) repeated.insert(input);
-    }
-    seen.clear();
-    resume = ReadResumeState(o.outputFile, format, o.command, repeated);
+    resume = ReadResumeState(o.outputFile, format, o.command);
     if (!resume.error.empty()) {
       Say(resume.error);
       return kUsageError;
@@ -159,11 +146,12 @@ int RunProgram(int argc, char** argv) {
     return kUsageError;
   }
 
+  // A resumed file is written anew beside the old one, one record per input
+  // in input order, and renamed into place at the end.
   OutputSink sink;
   if (!o.outputFile.empty() &&
-      !sink.OpenFile(o.outputFile,
-                     o.resume ? OutputSink::Mode::kAppend : OutputSink::Mode::kCreate,
-                     resume.wholeLength)) {
+      !(o.resume ? sink.OpenReplacement(o.outputFile)
+                 : sink.OpenFile(o.outputFile, OutputSink::Mode::kCreate, 0))) {
     Say(sink.Error() + "; nothing was fetched");
     return kOutputError;
   }
@@ -173,27 +161,40 @@ int RunProgram(int argc, char** argv) {
   FetchSettings settings;
   settings.timeoutSeconds = o.timeoutSeconds;
   settings.proxy = o.proxy;
+  settings.noProxy = o.noProxy;
   settings.caCertFile = Utf8ToText(o.caCertFile);
   for (const std::string& route : o.connectTo) settings.connectTo.push_back(route);
   settings.userAgent = Utf8ToText(o.userAgent);
   settings.session = &session;
 
-  const std::size_t total = InputsToDo(list.inputs, resume);
   if (o.resume && talkative) {
-    Say(std::to_string(list.inputs.size() - total) + " of " + std::to_string(list.inputs.size()) +
+    std::size_t done = 0;
+    for (const std::string& input : list.inputs) {
+      const auto it = resume.latest.find(input);
+      if (it != resume.latest.end() && !IsTransient(it->second.status)) ++done;
+    }
+    Say(std::to_string(done) + " of " + std::to_string(list.inputs.size()) +
         " inputs are already done in " + Quoted(o.outputFile));
   }
 
-  Pacer pacer(o.intervalSeconds.value_or(kDefaultIntervalSeconds), &cancel);
-  Progress progress(talkative, total);
-  const BatchSetup setup{.command = o.command,
-                         .format = format,
-                         .writeHeader = !resume.hasHeader,
-                         .bom = o.bom};
-  const auto start = Pacer::Clock::now();
+  BatchOptions options{.tool = o.command,
+                       .fetch = std::move(settings),
+                       .intervalSeconds = o.intervalSeconds.value_or(kDefaultIntervalSeconds),
+                       .retries = o.retries,
+                       .waitOnBlock = o.waitOnBlock,
+                       .maxBlockWaitSeconds = o.maxWaitSeconds,
+                       .earlier = std::move(resume.latest)};
+  options.firstBlockWaitSeconds = std::min(options.firstBlockWaitSeconds, o.maxWaitSeconds);
+  Progress progress(talkative, list.inputs.size());
+  const BatchSetup setup{.format = RecordFormatOf(format),
+                         .formatOptions = {.bom = o.bom, .csvProtect = o.csvProtect},
+                         .writeHeader = true,
+                         .quiet = o.quiet};
+  const auto start = std::chrono::steady_clock::now();
   const BatchResult result =
-      RunBatch(setup, list.inputs, resume, sink, settings, pacer, progress, cancel);
-  const double seconds = std::chrono::duration<double>(Pacer::Clock::now() - start).count();
+      RunBatch(setup, list.inputs, std::move(options), sink, progress, cancel);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return Finish(o, result, sink, talkative, seconds);
 }
 

@@ -8,14 +8,16 @@
 //
 // Exit status: 0 every input ok, 1 some input failed, 2 usage error or
 // unusable input, 3 stopped by a block, 4 the output could not be written,
-// 130 interrupted.
+// 130 interrupted by SIGINT, 143 by SIGTERM.
 #pragma once
+
+#include "lookups/batch_pacer.h"
 
 namespace gavrel::cli {
 
 // Pause between two requests to one host when --interval is not given:
 // peers report about 5 s as safe for long batches and 2 s as not.
-inline constexpr double kDefaultIntervalSeconds = 5.0;
+inline constexpr double kDefaultIntervalSeconds = kDefaultBatchIntervalSeconds;
 
 [[nodiscard]] int RunProgram(int argc, char** argv);
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "cli/terminal_width.h"
+
 namespace gavrel::cli {
 
 std::string ClockText(double seconds) {
@@ -14,16 +16,50 @@ std::string ClockText(double seconds) {
 }
 
 Progress::Progress(bool enabled, std::size_t total, std::FILE* stream)
-    : enabled_(enabled), total_(total), stream_(stream), start_(std::chrono::steady_clock::now()) {}
+    : enabled_(enabled), total_(total), stream_(stream), start_(std::chrono::steady_clock::now()) {
+  if (!enabled_) return;
+  timer_ = std::thread([this] {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) {
+      if (!paused_) DrawLocked();
+    }
+  });
+}
+
+Progress::~Progress() {
+  if (!timer_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  timer_.join();
+}
 
 void Progress::Show(std::size_t done, std::size_t failed) {
+  if (!enabled_) return;
+  std::lock_guard lock(mutex_);
   done_ = done;
   failed_ = failed;
-  Redraw();
+  paused_ = false;
+  DrawLocked();
 }
 
 void Progress::Redraw() {
   if (!enabled_) return;
+  std::lock_guard lock(mutex_);
+  paused_ = false;
+  DrawLocked();
+}
+
+std::string Progress::Fit(std::string line, std::size_t width) {
+  // One column stays free: a line that fills the last column makes some
+  // terminals wrap at once. The line is ASCII, one column a byte.
+  if (width > 1 && line.size() > width - 1) line.resize(width - 1);
+  return line;
+}
+
+void Progress::DrawLocked() {
   const double spent =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   std::string line = std::to_string(done_) + "/" + std::to_string(total_) + " done, " +
@@ -32,6 +68,7 @@ void Progress::Redraw() {
     const double left = spent / static_cast<double>(done_) * static_cast<double>(total_ - done_);
     line += ", about " + ClockText(left) + " left";
   }
+  line = Fit(std::move(line), TerminalWidth(stream_));
   // Carriage return, the line, then erase to its end (what an older,
   // longer line left behind).
   std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
@@ -40,7 +77,10 @@ void Progress::Redraw() {
 }
 
 void Progress::Clear() {
-  if (!enabled_ || !drawn_) return;
+  if (!enabled_) return;
+  std::lock_guard lock(mutex_);
+  paused_ = true;
+  if (!drawn_) return;
   std::fputs("\r\x1b[K", stream_);
   std::fflush(stream_);
   drawn_ = false;

@@ -2,22 +2,24 @@
 //
 // The file is read in blocks and parsed record by record, so that a large
 // output is never held whole. The CSV reader is hand-written: it reads
-// exactly what cli/formats.h writes (RFC 4180), a few lines of state, and
+// exactly what lookups/record_formats.h writes (RFC 4180), a few lines of state, and
 // it must know where each record ends in bytes, which a library reader
 // does not tell.
 #include "cli/resume_file.h"
+
+#include "cli/platform_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
-#include "cli/formats.h"
-#include "cli/platform_files.h"
-#include "cli/record.h"
+#include "lookups/batch_record.h"
+#include "lookups/record_formats.h"
 
 namespace gavrel::cli {
 namespace {
@@ -65,9 +67,8 @@ std::string FormatName(OutputFormat format) {
 // Reads the records of one format from the file, block by block.
 class Reader {
  public:
-  Reader(const std::string& path, OutputFormat format, Command command,
-         const std::unordered_set<std::string>& keep)
-      : path_(path), format_(format), command_(command), keep_(keep) {}
+  Reader(const std::string& path, OutputFormat format, Command command)
+      : path_(path), format_(format), command_(command) {}
 
   ResumeState Run(std::FILE* file) {
     std::string buffer;
@@ -116,7 +117,7 @@ class Reader {
         return false;
       }
       std::vector<std::string> values;
-      for (std::string_view name : ColumnNames(command_)) {
+      for (std::string_view name : BatchColumns(command_)) {
         const auto it = json.find(std::string(name));
         values.push_back(it != json.end() && it->is_string() ? it->get<std::string>() : "");
       }
@@ -131,7 +132,7 @@ class Reader {
       fields = SplitTabs(line);
     }
     ++line_;
-    const auto& names = ColumnNames(command_);
+    const auto& names = BatchColumns(command_);
     if (!state_.hasHeader) {
       if (!std::equal(fields.begin(), fields.end(), names.begin(), names.end())) {
         Fail("it does not start with the " + FormatName(format_) + " header of \"" +
@@ -150,12 +151,18 @@ class Reader {
     return true;
   }
 
-  // One record: its fields in column order (input, status, values).
+  // One record: its fields in column order (input, status, values). A
+  // later record of the same input supersedes an earlier one; a status this
+  // program does not write makes no record (the input is asked for again).
   void Take(std::vector<std::string> fields) {
     ++state_.records;
-    if (!IsDoneStatusName(fields[1])) return;
-    ++state_.done[fields[0]];
-    if (keep_.contains(fields[0])) state_.fields.insert_or_assign(fields[0], std::move(fields));
+    if (format_ == OutputFormat::kCsv) {
+      for (std::string& field : fields) field = CsvUnprotect(field);
+    }
+    std::optional<BatchRecord> record = RecordOfFields(std::move(fields));
+    if (!record) return;
+    std::string input = record->input;
+    state_.latest.insert_or_assign(std::move(input), std::move(*record));
   }
 
   void Fail(const std::string& why) {
@@ -166,7 +173,6 @@ class Reader {
   const std::string& path_;
   OutputFormat format_;
   Command command_;
-  const std::unordered_set<std::string>& keep_;
   ResumeState state_;
   std::uint64_t line_ = 0;
 };
@@ -214,8 +220,7 @@ bool ReadCsvRecord(std::string_view text, std::size_t& pos, std::vector<std::str
   return false;
 }
 
-ResumeState ReadResumeState(const std::string& path, OutputFormat format, Command command,
-                            const std::unordered_set<std::string>& keepFieldsOf) {
+ResumeState ReadResumeState(const std::string& path, OutputFormat format, Command command) {
   ResumeState state;
   if (format == OutputFormat::kTable) {
     state.error = "cannot resume from a table: write the batch with --csv, --tsv or --json";
@@ -227,7 +232,7 @@ ResumeState ReadResumeState(const std::string& path, OutputFormat format, Comman
     state.error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
     return state;
   }
-  return Reader(path, format, command, keepFieldsOf).Run(file.get());
+  return Reader(path, format, command).Run(file.get());
 }
 
 }  // namespace gavrel::cli

@@ -35,7 +35,12 @@ bool CurlList::Append(const std::string& line) {
 // make libcurl run it implicitly, which is not safe with threads.
 CurlHolder::CurlHolder()
     : easy_(CurlReady() ? curl_easy_init() : nullptr), errors_(new char[CURL_ERROR_SIZE]()) {
-  if (easy_ != nullptr) curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errors_.get());
+  if (easy_ == nullptr) return;
+  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errors_.get());
+  // A cancelled call ends at once even while a name lookup hangs: the handle
+  // is cleaned up without waiting for the resolver's thread, which finishes
+  // (and frees what it holds) by itself later.
+  curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
 }
 
 CurlHolder::~CurlHolder() { Release(); }

@@ -70,7 +70,15 @@ struct WebVisitArgs {
   bool disableRedirects = false;     // in
   Text serverUser{};                 // in: Basic authentication at the server,
   Text serverPassword{};             //     used when both are non-empty
-  Text proxy{};                      // in: HTTP proxy as host:port
+  // in: the proxy as curl's --proxy takes it,
+  //     [scheme://][user:password@]host:port with http, https, socks4,
+  //     socks4a, socks5 or socks5h (none: http); "" for none given, in
+  //     which case the environment's http_proxy, https_proxy and ALL_PROXY
+  //     are used as curl uses them
+  Text proxy{};
+  // in: hosts that go around the proxy, as curl's --noproxy ("*" for all);
+  //     "" leaves it to the environment's NO_PROXY
+  Text noProxy{};
   Text proxyUser{};                  // in: Basic authentication at the proxy,
   Text proxyPassword{};              //     used when both are non-empty
   int timeoutSeconds = 0;            // in: limit of each wait; 0 or less: 30

@@ -258,14 +258,15 @@ class Exchange {
     return ok ? kDone : Stage(EngineFailure::kRequest);
   }
 
-  // The proxy given, or none at all (not even one from the environment).
+  // The proxy given, in any form curl takes; without one, the
+  // environment's proxies as curl reads them (http_proxy, https_proxy,
+  // ALL_PROXY, NO_PROXY). Either way a tunnel request goes without curl's
+  // own Proxy-Connection line, and the proxy's answer to it is not the
+  // server's answer: it never reaches the collected headers.
   Stage SetProxy() {
     CURL* e = curl_.Easy();
-    if (a_.proxy.empty()) return Set(e, CURLOPT_PROXY, "") ? kDone : Stage(EngineFailure::kSession);
-    // Every host through it, and a tunnel request without curl's own
-    // Proxy-Connection line. The proxy's answer to the tunnel request is not
-    // the server's answer: it never reaches the collected headers.
-    bool ok = Set(e, CURLOPT_PROXY, "http://" + a_.proxy) && Set(e, CURLOPT_NOPROXY, "") &&
+    bool ok = (a_.proxy.empty() || Set(e, CURLOPT_PROXY, a_.proxy)) &&
+              (a_.noProxy.empty() || Set(e, CURLOPT_NOPROXY, a_.noProxy)) &&
               curl_.proxyHeaders.Append("Proxy-Connection:") &&
               Set(e, CURLOPT_PROXYHEADER, curl_.proxyHeaders.get()) &&
               Set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);

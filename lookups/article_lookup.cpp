@@ -106,6 +106,7 @@ ArticleLookup LookupArticleAccount(std::string_view address, const FetchSettings
 
   // Why there is nothing to copy, when there is not.
   Text notice;
+  if (!fetched.ok) details.failure = fetched.failure;
   if (fetched.cancelled) {
     details.status = LookupStatus::kCancelled;
     notice = FetchFailureNotice(fetched);

@@ -57,6 +57,7 @@ FetchResult FetchPage(std::string_view address, const FetchSettings& settings,
   WebVisitArgs call{.url = Text(address)};
   call.timeoutSeconds = settings.timeoutSeconds;
   call.proxy = settings.proxy;
+  call.noProxy = settings.noProxy;
   call.caCertFile = settings.caCertFile;
   call.connectTo = settings.connectTo;
   call.session = settings.session;

@@ -30,7 +30,8 @@ class WebSession;
 
 struct FetchSettings {
   int timeoutSeconds = 0;        // each wait; 0: the engine's 30 s
-  Text proxy{};                  // HTTP proxy as host:port; "" for none
+  Text proxy{};                  // as curl's --proxy; "" : the environment's
+  Text noProxy{};                // as curl's --noproxy; "" : the environment's NO_PROXY
   Text caCertFile{};             // PEM file of extra trusted roots; "" for none
   std::vector<Text> connectTo{};  // "HOST1:PORT1:HOST2:PORT2" routes, as curl's --connect-to
   Text userAgent{};              // "" : the tools' own browser User-Agent
@@ -39,6 +40,14 @@ struct FetchSettings {
   // Runs before every request with its address (pacing: it may wait). A
   // false answer gives the request up as cancelled. Empty: no hook.
   std::function<bool(std::string_view address)> beforeRequest{};
+  // Sogou's cookies, carried from one search to the next as a browser
+  // carries them: each search sends them and adds what it receives, and the
+  // jump request gets them all. nullptr: each search starts without
+  // cookies. The text is used by one fetch at a time.
+  Text* sogouCookies = nullptr;
+  // For a batch over these settings (lookups/batch.h): the least seconds
+  // between two requests to one host. A single fetch ignores it.
+  double pacingSeconds = 5.0;
 };
 
 struct FetchResult {

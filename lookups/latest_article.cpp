@@ -52,6 +52,7 @@ Text NetworkDetail(const FetchResult& fetched) {
 // The status and notice of a fetch that brought no answer; false when an
 // answer came.
 bool FetchFailed(const FetchResult& fetched, LatestArticle& out, Text& notice) {
+  if (!fetched.ok) out.failure = fetched.failure;
   if (fetched.cancelled) {
     out.status = LookupStatus::kCancelled;
     notice = FetchFailureNotice(fetched);
@@ -143,7 +144,8 @@ void FollowLatestLink(const Text& href, int clickConstant, const FetchResult& se
     return;
   }
   const Text jumpAddress = SogouJumpAddress(href, clickConstant, ClickNumber());
-  FetchExtras extras{.cookies = search.receivedCookies,
+  FetchExtras extras{.cookies = settings.sogouCookies != nullptr ? *settings.sogouCookies
+                                                                 : search.receivedCookies,
                      .referer = search.finalAddress.empty() ? Text(searchAddress)
                                                             : search.finalAddress};
   const FetchResult jump = FetchPage(jumpAddress, settings, extras);
@@ -168,7 +170,13 @@ LatestArticle FindLatestArticle(std::string_view query, const FetchSettings& set
   LatestArticle out;
   Text notice;
   const Text searchAddress = SearchAddress(query);
-  const FetchResult search = FetchPage(searchAddress, settings);
+  FetchExtras searchExtras;
+  if (settings.sogouCookies != nullptr) searchExtras.cookies = *settings.sogouCookies;
+  const FetchResult search = FetchPage(searchAddress, settings, searchExtras);
+  if (settings.sogouCookies != nullptr && !search.receivedCookies.empty()) {
+    Text received = search.receivedCookies;
+    *settings.sogouCookies = MergeCookies(*settings.sogouCookies, received);
+  }
   if (FetchFailed(search, out, notice)) {
     out.outcome = {OutcomeKind::ShowNotice, notice};
     return out;

@@ -55,6 +55,7 @@ struct ArticleDetails {
   Text publishIso;      // the same instant as ISO 8601 in China time,
                         // "2020-04-21T14:30:00+08:00", or ""
   Text networkDetail;   // for kNetworkFailure: the engine's words, else ""
+  NetFailure failure = NetFailure::kNone;  // for kNetworkFailure and kCancelled: its kind
 };
 
 struct ArticleLookup {
@@ -110,6 +111,7 @@ struct LatestArticle {
   Text permanentLink;     // "" when the article page gave none
   LookupStatus status = LookupStatus::kNoAccount;
   Text networkDetail;     // for kNetworkFailure and kBadAddress: the engine's words
+  NetFailure failure = NetFailure::kNone;  // for kNetworkFailure and kCancelled: its kind
   LookupOutcome outcome;  // the link to copy, or the notice
 };
 
@@ -151,6 +153,7 @@ struct ShortLinkResult {
   Text link;              // the permanent link, or "" (an empty line)
   LookupStatus status = LookupStatus::kNotFound;
   Text networkDetail;     // for kNetworkFailure and kBadAddress: the engine's words
+  NetFailure failure = NetFailure::kNone;  // for kNetworkFailure and kCancelled: its kind
 };
 
 // A whole run of the short-link tool.

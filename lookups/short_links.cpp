@@ -91,6 +91,7 @@ ShortLinkResult ResolveShortLink(std::string_view address, const FetchSettings& 
     fetched = FetchPage(read.migrationTarget, settings, extras);
     read = ReadArticlePage(fetched.page, fetched.finalAddress);
   }
+  if (!fetched.ok) result.failure = fetched.failure;
   if (fetched.cancelled) {
     result.status = LookupStatus::kCancelled;
     return result;

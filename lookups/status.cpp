@@ -54,6 +54,11 @@ bool IsBlock(LookupStatus status) {
          status == LookupStatus::kAntiSpider;
 }
 
+bool IsTransient(LookupStatus status) {
+  return IsBlock(status) || status == LookupStatus::kNetworkFailure ||
+         status == LookupStatus::kSystemError || status == LookupStatus::kCancelled;
+}
+
 Text StatusNotice(LookupStatus status) {
   switch (status) {
     case LookupStatus::kOk: return {};

@@ -50,6 +50,12 @@ enum class LookupStatus {
 // stops on them instead of hammering on.
 [[nodiscard]] bool IsBlock(LookupStatus status);
 
+// True for the statuses that say nothing lasting about the input: a network
+// failure of any kind, the service's system error, a block (IsBlock) and a
+// cancel. Such an input is not done; asking again later may give an answer.
+// Every other status is final: asking again gives the same.
+[[nodiscard]] bool IsTransient(LookupStatus status);
+
 // The user's notice for a status, in the program's code page, e.g.
 // "该文章已被发布者删除"; "" for kOk. kNetworkFailure gives "网络连接失败"
 // (callers with a FetchResult use FetchFailureNotice for the cause).

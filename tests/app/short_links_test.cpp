@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,14 +85,16 @@ class ShortLinksTest final : public WindowTest {
                                 LongLink("1006")});
     QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), want);
     QCOMPARE(ClipboardText(), want);
-    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), QString());
-    QCOMPARE(TextOf(*window_, kStatusLine), QStringLiteral("已转换 7 个链接并复制，1 个失败"));
+    // The one that gave no link stays in the input box, with its reason.
+    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"),
+             QStringLiteral("hTtP://mp.weixin.qq.com/s/plain  未找到长链接"));
+    QCOMPARE(TextOf(*window_, kStatusLine), QStringLiteral("已转换 6 个，1 个失败（已留在输入框）"));
 
     // Fetched one after another in the order of the text, the same address
-    // twice, the full stop glued to its address sent along with it.
+    // once, the full stop glued to its address sent along with it.
     std::vector<std::string> tlsTargets;
     for (const auto& request : tls_->Requests()) tlsTargets.push_back(request.target);
-    const std::vector<std::string> wantTargets = {"/s/one", "/s/two", "/s/one", "/s/caps",
+    const std::vector<std::string> wantTargets = {"/s/one", "/s/two", "/s/caps",
                                                   "/s/stop%E3%80%82"};
     QVERIFY(tlsTargets == wantTargets);
     QCOMPARE(plain_->RequestCount(), std::size_t{2});
@@ -146,6 +149,9 @@ class ShortLinksTest final : public WindowTest {
               QStringLiteral("Ftp://mp.weixin.qq.com/s/a [x_y]://mp.weixin.qq.com/s/b ://c"));
     RunResolve();
     QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), Lines({QString(), QString()}));
+    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"),
+             QStringLiteral("Ftp://mp.weixin.qq.com/s/a  无法访问的地址\r\n"
+                            "[x_y]://mp.weixin.qq.com/s/b  无法访问的地址"));
     QCOMPARE(tls_->RequestCount() + plain_->RequestCount(), std::size_t{0});
   }
 
@@ -170,9 +176,11 @@ class ShortLinksTest final : public WindowTest {
     QCOMPARE(tls_->RequestCount() + plain_->RequestCount(), std::size_t{0});
   }
 
-  // A block (here "too frequent") stops the run there: the lines done stay
-  // and go to the clipboard, the addresses not done stay in the input box for
-  // a later run, and a notice says how many were done and why it stopped.
+  // A block (here "too frequent") stops the run there: the list keeps a line
+  // for every address (empty for those not done) and goes to the clipboard,
+  // the addresses not done stay in the input box for a later run (the one
+  // blocked with its reason), and a notice says how many were done and why
+  // it stopped.
   void aBlockStopsTheRunKeepingWhatIsLeft() {
     tls_->RoutePath("/s/one", Response::Html(ArticleWithMid("4001")));
     tls_->RoutePath("/s/two", Response::Html(ArticleWithMid("4002")));
@@ -187,13 +195,16 @@ class ShortLinksTest final : public WindowTest {
 
     RunResolve();
 
-    const QString done = Lines({LongLink("4001"), LongLink("4002")});
+    const QString done = Lines({LongLink("4001"), LongLink("4002"), QString(), QString()});
     QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), done);
     QCOMPARE(ClipboardText(), done);
-    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), rest);
+    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"),
+             QStringLiteral("https://mp.weixin.qq.com/s/frequent  访问过于频繁，请稍后再试\r\n"
+                            "https://mp.weixin.qq.com/s/four"));
     QCOMPARE(notices.texts().size(), 1);
     const QString notice = notices.texts().front();
-    QVERIFY2(notice.startsWith(QStringLiteral("已转换 2 个链接并复制")), qPrintable(notice));
+    QVERIFY2(notice.startsWith(QStringLiteral("已转换 2 个，2 个失败（已留在输入框）")),
+             qPrintable(notice));
     QVERIFY2(notice.contains(QStringLiteral("访问过于频繁")), qPrintable(notice));
     QCOMPARE(TextOf(*window_, kStatusLine), notice);
     for (const auto& request : tls_->Requests()) QVERIFY(request.path != "/s/four");
@@ -248,12 +259,14 @@ class ShortLinksTest final : public WindowTest {
       QVERIFY2(WaitForRunToEnd(*window_, kCancelBoundMs), c.name);
 
       QVERIFY2(window_->isVisible(), c.name);
-      QVERIFY2(TextOf(*window_, "编辑框_长链接结果") == done, c.name);
-      QVERIFY2(ClipboardText() == done, c.name);
-      QVERIFY2(TextOf(*window_, "编辑框_短链接输入") == rest + QStringLiteral(" added"), c.name);
-      QVERIFY2(TextOf(*window_, kStatusLine) ==
-                   QStringLiteral("已取消：已转换 2 个链接并复制，未转换的链接留在输入框"),
-               c.name);
+      const QString list = done + Lines({QString(), QString()});
+      QVERIFY2(TextOf(*window_, "编辑框_长链接结果") == list, c.name);
+      QVERIFY2(ClipboardText() == list, c.name);
+      QCOMPARE(TextOf(*window_, "编辑框_短链接输入"),
+               QStringLiteral("https://mp.weixin.qq.com/s/stalled  已取消\r\n"
+                              "https://mp.weixin.qq.com/s/four added"));
+      QCOMPARE(TextOf(*window_, kStatusLine),
+               QStringLiteral("已取消：已转换 2 个，2 个失败（已留在输入框）"));
       QVERIFY2(notices.notices().empty(), c.name);
       QVERIFY2(button->text() == QStringLiteral("转换"), c.name);
     }
@@ -323,7 +336,67 @@ class ShortLinksTest final : public WindowTest {
     QCOMPARE(plain_->RequestCount(), std::size_t{1});
     QCOMPARE(plain_->Requests().front().target.size(), std::size_t{3 + 1000 * 1000});
     QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), Lines({QString()}));
+    QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), address + QStringLiteral("  未找到长链接"));
+  }
+
+  // Requests keep the pacing interval apart, measured on the server, and
+  // the status line says how long the wait before the next one is.
+  void requestsArePaced() {
+    // Unrouted paths reach the fallback, which notes when each came.
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> times;
+    const std::string page = ArticleWithMid("6001");
+    tls_->SetFallback([&](const Request&) {
+      std::lock_guard lock(mutex);
+      times.push_back(std::chrono::steady_clock::now());
+      return Response::Html(page);
+    });
+    FetchSettings paced = window_->fetchSettings();
+    paced.pacingSeconds = 1.0;
+    window_->SetFetchSettings(paced);
+    SetTextOf(*window_, "编辑框_短链接输入",
+              QStringLiteral("https://mp.weixin.qq.com/s/p1 https://mp.weixin.qq.com/s/p2 "
+                             "https://mp.weixin.qq.com/s/p3"));
+    Click(Control<QPushButton>(*window_, "按钮_短链接转长连接"));
+    QTRY_VERIFY_WITH_TIMEOUT(TextOf(*window_, kStatusLine).startsWith(QStringLiteral("下一个 ")),
+                             kRunBoundMs);
+    QVERIFY(WaitForRunToEnd(*window_));
+    std::lock_guard lock(mutex);
+    QCOMPARE(times.size(), std::size_t{3});
+    for (std::size_t i = 1; i < times.size(); ++i) {
+      const double gap = std::chrono::duration<double>(times[i] - times[i - 1]).count();
+      QVERIFY2(gap >= 1.0, qPrintable(QString::number(gap)));
+    }
+    QCOMPARE(TextOf(*window_, kStatusLine), QStringLiteral("已转换 3 个链接并复制"));
+  }
+
+  // The network fails for one address in the middle of a run: the others
+  // are converted, the list keeps an empty line for it, the input box keeps
+  // it with its reason, and pressing 转换 again (once the network is back)
+  // converts just it.
+  void aNetworkOutageLosesNothingAndIsRetried() {
+    tls_->RoutePath("/s/n1", Response::Html(ArticleWithMid("7001")));
+    tls_->RoutePath("/s/n2", Response::Raw(""));  // the connection drops every time
+    tls_->RoutePath("/s/n3", Response::Html(ArticleWithMid("7003")));
+    SetTextOf(*window_, "编辑框_短链接输入",
+              QStringLiteral("https://mp.weixin.qq.com/s/n1\nhttps://mp.weixin.qq.com/s/n2\n"
+                             "https://mp.weixin.qq.com/s/n3"));
+    RunResolve();
+    const QString list = Lines({LongLink("7001"), QString(), LongLink("7003")});
+    QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), list);
+    QCOMPARE(ClipboardText(), list);
+    const QString kept = TextOf(*window_, "编辑框_短链接输入");
+    QVERIFY2(kept.startsWith(QStringLiteral("https://mp.weixin.qq.com/s/n2  网络连接失败：")),
+             qPrintable(kept));
+    QVERIFY2(!kept.contains(QStringLiteral("\n")), qPrintable(kept));
+    QCOMPARE(TextOf(*window_, kStatusLine), QStringLiteral("已转换 2 个，1 个失败（已留在输入框）"));
+
+    tls_->RoutePath("/s/n2", Response::Html(ArticleWithMid("7002")));
+    tls_->ClearRequests();
+    RunResolve();
+    QCOMPARE(TextOf(*window_, "编辑框_长链接结果"), Lines({LongLink("7002")}));
     QCOMPARE(TextOf(*window_, "编辑框_短链接输入"), QString());
+    QCOMPARE(tls_->RequestCount(), std::size_t{1});
   }
 
  private:
@@ -340,7 +413,14 @@ class ShortLinksTest final : public WindowTest {
     routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
         {"mp.weixin.qq.com:443", *tls_}, {"mp.weixin.qq.com:80", *plain_}});
   }
-  void afterWindow() override { window_->tabs()->setCurrentIndex(2); }
+  void afterWindow() override {
+    window_->tabs()->setCurrentIndex(2);
+    // Unpaced, but for the test of pacing.
+    FetchSettings unpaced = window_->fetchSettings();
+    unpaced.pacingSeconds = 0;
+    window_->SetFetchSettings(unpaced);
+  }
+
   void afterWindowClosed() override {
     routes_.reset();
     plain_.reset();

@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,21 +100,21 @@ TEST_F(CliTest, BlockStopsTheBatchAndResumeFetchesNothingTwice) {
     const CliRun first = Run({"article", format, "-i", list, "-o", out});
     EXPECT_EQ(first.exitCode, 3) << first.err;
     EXPECT_NE(first.err.find("verification_wall"), std::string::npos) << first.err;
-    EXPECT_NE(first.err.find("2 of 6 inputs"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("3 of 6 inputs"), std::string::npos) << first.err;
     EXPECT_NE(first.err.find("--resume"), std::string::npos) << first.err;
     auto records = InputsAndStatuses(format, dir_.Read("out." + tag));
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[3], std::make_pair(inputs[3], std::string("verification_wall")));
     EXPECT_EQ(Hits("/s/" + tag + "5"), 0u);
 
+    // The resumed file holds one record per input, in input order: the
+    // blocked row is replaced, not left beside the new one.
     const CliRun second = Run({"article", format, "-i", list, "-o", out, "--resume"});
     EXPECT_EQ(second.exitCode, 0) << second.err;
     records = InputsAndStatuses(format, dir_.Read("out." + tag));
-    ASSERT_EQ(records.size(), 7u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(records[i], std::make_pair(inputs[i], std::string("ok")));
-    for (int i = 3; i < 6; ++i) {
-      EXPECT_EQ(records[i + 1], std::make_pair(inputs[i], std::string("ok")));
-    }
+    ASSERT_EQ(records.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(records[i], std::make_pair(inputs[i], std::string("ok")));
+    EXPECT_FALSE(std::filesystem::exists(out + ".partial"));
     for (int i = 1; i <= 6; ++i) {
       EXPECT_EQ(Hits("/s/" + tag + std::to_string(i)), i == 4 ? 2u : 1u) << i;
     }
@@ -127,8 +129,8 @@ TEST_F(CliTest, BlockStopsTheBatchAndResumeFetchesNothingTwice) {
   }
 }
 
-// A duplicate after the block: the resumed run gives it the record the file
-// holds for its first occurrence, without fetching it again.
+// Duplicates around a block: the resumed run fetches each input once more
+// at most, and the file ends with one record per line of the list.
 TEST_F(CliTest, ResumeGivesALaterDuplicateTheRecordOnFile) {
   auto walled = std::make_shared<std::atomic<bool>>(false);
   SetAnswer([walled](const Request& request) -> std::optional<Response> {
@@ -143,15 +145,15 @@ TEST_F(CliTest, ResumeGivesALaterDuplicateTheRecordOnFile) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const auto records = InputsAndStatuses("--csv", dir_.Read("dups.csv"));
   const std::vector<std::pair<std::string, std::string>> want = {
-      {Article("da"), "ok"}, {Article("dw"), "verification_wall"},
-      {Article("dw"), "ok"}, {Article("da"), "ok"}, {Article("dw"), "ok"}};
+      {Article("da"), "ok"}, {Article("dw"), "ok"}, {Article("da"), "ok"}, {Article("dw"), "ok"}};
   EXPECT_EQ(records, want);
   EXPECT_EQ(Hits("/s/da"), 1u);
   EXPECT_EQ(Hits("/s/dw"), 2u);
-  // The copy carries every value of the record on file.
+  // A copy carries every value of its first occurrence's record.
   const CsvTable csv = ReadCsv(dir_.Read("dups.csv").substr(3));
-  ASSERT_EQ(csv.rows.size(), 6u);
-  EXPECT_EQ(csv.rows[4], csv.rows[1]);
+  ASSERT_EQ(csv.rows.size(), 5u);
+  EXPECT_EQ(csv.rows[3], csv.rows[1]);
+  EXPECT_EQ(csv.rows[4], csv.rows[2]);
 }
 
 // A file whose last record broke off (as at a power loss) is cut back to its
@@ -234,7 +236,72 @@ TEST_F(CliTest, PacingKeepsRequestsToOneHostApart) {
 // Ctrl+C (or a termination request) while a page is on its way: the record
 // done is written, the one at hand says cancelled, and the exit status is
 // 130.
-TEST_F(CliTest, InterruptWritesWhatIsDoneAndExits130) {
+// A network outage in the middle of a batch: the failed inputs get records
+// that say so, the exit status is 1 and the summary points at --resume,
+// which fetches just those again and leaves one record per input.
+TEST_F(CliTest, NetworkOutageIsCaughtUpByResume) {
+  auto down = std::make_shared<std::atomic<bool>>(true);
+  SetAnswer([down](const Request& request) -> std::optional<Response> {
+    if ((request.path == "/s/o3" || request.path == "/s/o4") && down->load()) {
+      return Response::Raw("");  // the connection drops before any answer
+    }
+    return std::nullopt;
+  });
+  std::vector<std::string> inputs;
+  for (int i = 1; i <= 5; ++i) inputs.push_back(Article("o" + std::to_string(i)));
+  const std::string list = dir_.Write("outage.txt", Lines(inputs));
+  const std::string out = (dir_.Path() / "outage.csv").string();
+
+  const CliRun first = Run({"article", "--retries", "0", "-i", list, "-o", out});
+  EXPECT_EQ(first.exitCode, 1) << first.err;
+  EXPECT_NE(first.err.find("--resume"), std::string::npos) << first.err;
+  auto records = InputsAndStatuses("--csv", dir_.Read("outage.csv"));
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[2].second, "network_failure");
+  EXPECT_EQ(records[3].second, "network_failure");
+  EXPECT_EQ(records[4].second, "ok");
+
+  std::vector<std::size_t> before;
+  for (int i = 1; i <= 5; ++i) before.push_back(Hits("/s/o" + std::to_string(i)));
+  down->store(false);
+  const CliRun second = Run({"article", "-i", list, "-o", out, "--resume"});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  records = InputsAndStatuses("--csv", dir_.Read("outage.csv"));
+  ASSERT_EQ(records.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(records[i], std::make_pair(inputs[i], std::string("ok")));
+  // Only the two that failed were asked for again, once each.
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(Hits("/s/o" + std::to_string(i)) - before[i - 1], i == 3 || i == 4 ? 1u : 0u) << i;
+  }
+}
+
+// --wait-on-block waits instead of stopping, says on standard error when it
+// tries again, and asks for the same input after each wait (the waits here
+// capped short by --max-wait).
+TEST_F(CliTest, WaitOnBlockWaitsAndGoesOn) {
+  auto blocks = std::make_shared<std::atomic<int>>(2);
+  SetAnswer([blocks](const Request& request) -> std::optional<Response> {
+    if (request.path == "/s/b2" && blocks->fetch_sub(1) > 0) return Response::Redirect(kWallPath);
+    return std::nullopt;
+  });
+  const CliRun r = Run({"article", "--json", "--wait-on-block", "--max-wait", "0.2",
+                        Article("b1"), Article("b2"), Article("b3")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto records = InputsAndStatuses("--json", r.out);
+  ASSERT_EQ(records.size(), 3u);
+  for (const auto& record : records) EXPECT_EQ(record.second, "ok");
+  EXPECT_EQ(Hits("/s/b2"), 3u);
+  std::size_t lines = 0;
+  for (std::size_t at = r.err.find("trying again at"); at != std::string::npos;
+       at = r.err.find("trying again at", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u) << r.err;
+  EXPECT_NE(r.err.find("verification_wall"), std::string::npos) << r.err;
+}
+
+// SIGINT exits 130 and SIGTERM 143, as shells report a death by them.
+TEST_F(CliTest, InterruptWritesWhatIsDoneAndExitsBySignal) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const std::string slow = "/s/slow" + std::to_string(signal);
@@ -257,8 +324,10 @@ TEST_F(CliTest, InterruptWritesWhatIsDoneAndExits130) {
     ASSERT_EQ(Hits(slow), 1u);
     process.Signal(signal);
     const CliRun r = process.Finish(kRunLimit);
-    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
     EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 of 3 inputs are not done"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--resume"), std::string::npos) << r.err;
     const auto records = InputsAndStatuses("--json", dir_.Read(out.substr(out.rfind('/') + 1)));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].second, "ok");
@@ -291,6 +360,60 @@ TEST_F(CliTest, ExitStatusSaysHowTheBatchEnded) {
     SCOPED_TRACE(c.name);
     const CliRun r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.want) << r.err;
+  }
+}
+
+// Every proxy form curl takes, through a real tunnelling proxy and a real
+// SOCKS5 proxy on loopback; the environment's proxies when no --proxy is
+// given; NO_PROXY and --noproxy going around them.
+TEST_F(CliTest, ProxiesAsCurlTakesThem) {
+  TunnelProxy http(tls_.Port());
+  TunnelProxy socks(tls_.Port(), TunnelProxy::Kind::kSocks5);
+  const std::string h = "127.0.0.1:" + std::to_string(http.Port());
+  const std::string s = "127.0.0.1:" + std::to_string(socks.Port());
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    int httpTunnels, socksTunnels;
+  };
+  const Case cases[] = {
+      {"host:port", {"--proxy", h}, {}, 1, 0},
+      {"http://", {"--proxy", "http://" + h}, {}, 1, 0},
+      {"user and password", {"--proxy", "http://gavrel:secret@" + h}, {}, 1, 0},
+      {"socks5://", {"--proxy", "socks5://" + s}, {}, 0, 1},
+      {"socks5h://", {"--proxy", "SOCKS5H://" + s}, {}, 0, 1},
+      {"https_proxy", {}, {"https_proxy=http://" + h}, 1, 0},
+      {"ALL_PROXY", {}, {"ALL_PROXY=socks5h://" + s}, 0, 1},
+      {"NO_PROXY", {}, {"https_proxy=http://" + h, "NO_PROXY=mp.weixin.qq.com"}, 0, 0},
+      {"--noproxy", {"--proxy", "socks5://" + s, "--noproxy", "mp.weixin.qq.com"}, {}, 0, 0},
+      {"--proxy wins over the environment", {"--proxy", "socks5h://" + s},
+       {"https_proxy=http://" + h}, 0, 1},
+  };
+  int row = 0;
+  int httpBefore = 0, socksBefore = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"article", "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string id = "proxied" + std::to_string(++row);
+    args.push_back(Article(id));
+    std::vector<std::string> env = Env();
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    CliProcess process(WithNet(args), "", env);
+    const CliRun r = process.Finish(kRunLimit);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Hits("/s/" + id), 1u);
+    EXPECT_EQ(http.TunnelCount() - httpBefore, c.httpTunnels);
+    EXPECT_EQ(socks.TunnelCount() - socksBefore, c.socksTunnels);
+    httpBefore = http.TunnelCount();
+    socksBefore = socks.TunnelCount();
+    if (std::string(c.name) == "user and password") {
+      // "gavrel:secret" in Basic authentication.
+      EXPECT_NE(http.LastRequest().find("Proxy-Authorization: Basic Z2F2cmVsOnNlY3JldA=="),
+                std::string::npos)
+          << http.LastRequest();
+    }
   }
 }
 

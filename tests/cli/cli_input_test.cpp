@@ -30,6 +30,16 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrong) {
       {"resume without a file", {"article", "--resume", "x"}, "--resume needs -o"},
       {"arguments and -i", {"article", "-i", "f", "x"}, "not both"},
       {"switch with a value", {"article", "--csv=yes"}, "takes no value"},
+      {"retries not a number", {"article", "--retries", "many"}, "--retries"},
+      {"negative retries", {"article", "--retries=-1"}, "--retries"},
+      {"max-wait zero", {"article", "--max-wait", "0"}, "--max-wait"},
+      {"max-wait in days", {"article", "--max-wait", "2d"}, "--max-wait"},
+      {"proxy without a port", {"article", "--proxy", "proxy.example"}, "--proxy"},
+      {"an ending that names no format", {"article", "-o", "out.xlsx", "x"}, "out.xlsx"},
+      {"standard output cannot be resumed", {"article", "-o", "-", "--resume", "x"},
+       "--resume needs -o"},
+      {"proxy of another scheme", {"article", "--proxy", "ftp://proxy.example:21"}, "--proxy"},
+      {"route of three fields", {"article", "--connect-to", "a:443:b"}, "--connect-to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,7 +58,10 @@ TEST_F(CliTest, HelpAndVersionNeedNothingElse) {
   };
   const Case cases[] = {
       {{"--help"}, "Usage: gavrel-cli COMMAND"},
-      {{"article", "-h", "--bogus"}, "Exit status:"},
+      {{"--bogus", "-h"}, "Exit status:"},
+      {{"article", "-h", "--bogus"}, "Usage: gavrel-cli article"},
+      {{"-q", "latest", "--help"}, "gavrel-cli latest -i accounts.txt"},
+      {{"resolve", "--help"}, "Examples:"},
       {{"--version"}, "gavrel-cli "},
       {{"-V", "latest"}, "gavrel-cli "},
   };
@@ -177,8 +190,24 @@ TEST_F(CliTest, OutputThatCannotBeWritten) {
   EXPECT_EQ(full.exitCode, 4) << full.err;
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
   EXPECT_NE(full.err.find("0 records were written"), std::string::npos) << full.err;
-  EXPECT_NE(full.err.find("2 of 2 inputs have no record"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("2 of 2 inputs are not done"), std::string::npos) << full.err;
   EXPECT_EQ(Hits("/s/w2"), 0u) << "the batch stops at the failed write";
+}
+
+}  // namespace
+}  // namespace gavrel::testing
+
+namespace gavrel::testing {
+namespace {
+
+// "-o -" is standard output, as in curl and most tools.
+TEST_F(CliTest, DashAsOutputIsStandardOutput) {
+  const CliRun r = Run({"article", "--json", "-o", "-", Article("dash")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto lines = ReadJsonLines(r.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["status"], "ok");
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 }  // namespace

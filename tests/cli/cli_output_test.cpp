@@ -242,5 +242,19 @@ TEST_F(CliTest, TerminalGetsATableAndAProgressLine) {
   EXPECT_NE(quiet.out.find("  status            ok"), std::string::npos) << quiet.out;
 }
 
+// The progress line keeps ticking while a request is slow: a timer redraws
+// it, not only the records.
+TEST_F(CliTest, ProgressTicksDuringASlowRequest) {
+  SetAnswer([this](const Request& request) -> std::optional<Response> {
+    if (request.path != "/s/slow") return std::nullopt;
+    Response slow = Response::Html(articlePage_, "utf-8");
+    slow.delay = std::chrono::milliseconds(2500);
+    return slow;
+  });
+  const CliRun r = RunCliOnTerminal(WithNet({"article", Article("slow")}), Env(), kRunLimit);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("0/1 done, 0 failed, 0:00:02 spent"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace gavrel::testing

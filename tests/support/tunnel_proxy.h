@@ -1,8 +1,9 @@
 // tests/support/tunnel_proxy.h
 //
 // A proxy on 127.0.0.1 that answers every CONNECT request with
-// "HTTP/1.1 200 Connection established" and then relays the bytes both ways
-// between the client and one fixed loopback port, as a real HTTPS proxy does.
+// "HTTP/1.1 200 Connection established" (or, as a SOCKS5 proxy, every
+// connect command with success) and then relays the bytes both ways between
+// the client and one fixed loopback port, as a real tunnelling proxy does.
 // It serves one tunnel at a time from a thread of its own; every wait is
 // bounded and the destructor stops it at once.
 // Example:
@@ -14,26 +15,41 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace gavrel::testing {
 
 class TunnelProxy {
  public:
-  explicit TunnelProxy(std::uint16_t targetPort);
+  enum class Kind {
+    kHttpConnect,  // HTTP CONNECT, answered "200 Connection established"
+    kSocks5,       // SOCKS5 without authentication (RFC 1928), any address type
+  };
+  explicit TunnelProxy(std::uint16_t targetPort, Kind kind = Kind::kHttpConnect);
   ~TunnelProxy();
   TunnelProxy(const TunnelProxy&) = delete;
   TunnelProxy& operator=(const TunnelProxy&) = delete;
 
   [[nodiscard]] std::uint16_t Port() const { return port_; }
-  // CONNECT requests answered so far.
+  // Tunnels opened so far (CONNECT requests or SOCKS5 connects).
   [[nodiscard]] int TunnelCount() const { return tunnels_; }
+  // The last tunnel request as received: the CONNECT request's head (request
+  // line and headers), or for SOCKS5 the host asked for ("mp.weixin.qq.com"
+  // or "127.0.0.1"). Read it once the client is done.
+  [[nodiscard]] std::string LastRequest() const;
 
  private:
   void AcceptLoop();
   void Relay(int client);
+  bool Socks5Handshake(int client, std::string& asked);
+  void Pipe(int client, int origin, const std::string& early);
 
   std::uint16_t targetPort_;
+  Kind kind_;
+  mutable std::mutex mutex_;
+  std::string lastRequest_;
   std::uint16_t port_ = 0;
   int listenFd_ = -1;
   std::atomic<bool> stop_{false};

@@ -1,18 +1,19 @@
-// cli/formats.cpp
+// lookups/record_formats.cpp
 //
 // The CSV and TSV writers are a few lines each: quoting by RFC 4180 is one
 // rule, and no library on the platform writes it with the exact line ends
 // and byte order mark wanted here. JSON goes through nlohmann::json, which
 // escapes as the JSON grammar requires.
-#include "cli/formats.h"
+#include "lookups/record_formats.h"
 
 #include <nlohmann/json.hpp>
 
-namespace gavrel::cli {
+namespace gavrel {
 namespace {
 
-std::string JoinLine(const std::vector<std::string>& fields, char separator,
-                     std::string (*write)(std::string_view), std::string_view end) {
+template <typename Write>
+std::string JoinLine(const std::vector<std::string>& fields, char separator, Write write,
+                     std::string_view end) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += separator;
@@ -22,13 +23,18 @@ std::string JoinLine(const std::vector<std::string>& fields, char separator,
   return line;
 }
 
-std::vector<std::string> HeaderFields(Command command) {
-  const auto& names = ColumnNames(command);
+// What a spreadsheet reads as the start of a formula.
+bool LooksLikeFormula(std::string_view value) {
+  return !value.empty() && std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos;
+}
+
+std::vector<std::string> HeaderFields(BatchTool tool) {
+  const auto& names = BatchColumns(tool);
   return {names.begin(), names.end()};
 }
 
-std::string JsonLine(Command command, const Record& record) {
-  const auto& names = ColumnNames(command);
+std::string JsonLine(BatchTool tool, const BatchRecord& record) {
+  const auto& names = BatchColumns(tool);
   const std::vector<std::string> fields = RecordFields(record);
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -38,8 +44,8 @@ std::string JsonLine(Command command, const Record& record) {
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-std::string TableBlock(Command command, const Record& record) {
-  const auto& names = ColumnNames(command);
+std::string TableBlock(BatchTool tool, const BatchRecord& record) {
+  const auto& names = BatchColumns(tool);
   const std::vector<std::string> fields = RecordFields(record);
   std::size_t width = 0;
   for (std::size_t i = 1; i < names.size(); ++i) width = std::max(width, names[i].size());
@@ -58,15 +64,25 @@ std::string TableBlock(Command command, const Record& record) {
 
 }  // namespace
 
-std::string CsvField(std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
-  std::string quoted = "\"";
+std::string CsvField(std::string_view value, bool protect) {
+  const bool guard = protect && LooksLikeFormula(value);
+  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return guard ? "'" + std::string(value) : std::string(value);
+  }
+  std::string quoted = guard ? "\"'" : "\"";
   for (char c : value) {
     if (c == '"') quoted += '"';
     quoted += c;
   }
   quoted += '"';
   return quoted;
+}
+
+std::string CsvUnprotect(std::string_view value) {
+  if (value.size() >= 2 && value[0] == '\'' && LooksLikeFormula(value.substr(1))) {
+    return std::string(value.substr(1));
+  }
+  return std::string(value);
 }
 
 std::string TsvField(std::string_view value) {
@@ -125,28 +141,31 @@ std::string TableValue(std::string_view value) {
   return out;
 }
 
-std::string FormatHeader(OutputFormat format, Command command, bool bom) {
+std::string FormatHeader(RecordFormat format, BatchTool tool,
+                         const RecordFormatOptions& options) {
   switch (format) {
-    case OutputFormat::kCsv:
-      return (bom ? std::string(kUtf8Bom) : std::string()) +
-             JoinLine(HeaderFields(command), ',', CsvField, "\r\n");
-    case OutputFormat::kTsv:
-    case OutputFormat::kAuto: return JoinLine(HeaderFields(command), '\t', TsvField, "\n");
-    case OutputFormat::kJson:
-    case OutputFormat::kTable: return {};
+    case RecordFormat::kCsv:
+      return (options.bom ? std::string(kUtf8Bom) : std::string()) +
+             JoinLine(HeaderFields(tool), ',', [](std::string_view v) { return CsvField(v); },
+                      "\r\n");
+    case RecordFormat::kTsv: return JoinLine(HeaderFields(tool), '\t', TsvField, "\n");
+    case RecordFormat::kJson:
+    case RecordFormat::kTable: return {};
   }
   return {};
 }
 
-std::string FormatRecord(OutputFormat format, Command command, const Record& record) {
+std::string FormatRecord(RecordFormat format, BatchTool tool, const BatchRecord& record,
+                         const RecordFormatOptions& options) {
   switch (format) {
-    case OutputFormat::kCsv: return JoinLine(RecordFields(record), ',', CsvField, "\r\n");
-    case OutputFormat::kJson: return JsonLine(command, record);
-    case OutputFormat::kTable: return TableBlock(command, record);
-    case OutputFormat::kTsv:
-    case OutputFormat::kAuto: return JoinLine(RecordFields(record), '\t', TsvField, "\n");
+    case RecordFormat::kCsv:
+      return JoinLine(RecordFields(record), ',',
+                      [&](std::string_view v) { return CsvField(v, options.csvProtect); }, "\r\n");
+    case RecordFormat::kJson: return JsonLine(tool, record);
+    case RecordFormat::kTable: return TableBlock(tool, record);
+    case RecordFormat::kTsv: return JoinLine(RecordFields(record), '\t', TsvField, "\n");
   }
   return {};
 }
 
-}  // namespace gavrel::cli
+}  // namespace gavrel

@@ -1,9 +1,9 @@
-// cli/record.cpp
-#include "cli/record.h"
+// lookups/batch_record.cpp
+#include "lookups/batch_record.h"
 
-namespace gavrel::cli {
+namespace gavrel {
 
-const std::vector<std::string_view>& ColumnNames(Command command) {
+const std::vector<std::string_view>& BatchColumns(BatchTool tool) {
   static const std::vector<std::string_view> article = {
       "input", "status", "original_id", "wechat_number", "nickname", "title", "summary",
       "publish_time", "publish_time_iso", "biz", "mid", "idx", "sn", "item_show_type",
@@ -13,21 +13,31 @@ const std::vector<std::string_view>& ColumnNames(Command command) {
       "link", "permanent_link", "detail"};
   static const std::vector<std::string_view> resolve = {"input", "status", "permanent_link",
                                                         "detail"};
-  switch (command) {
-    case Command::kArticle: return article;
-    case Command::kLatest: return latest;
-    case Command::kResolve: return resolve;
+  switch (tool) {
+    case BatchTool::kArticle: return article;
+    case BatchTool::kLatest: return latest;
+    case BatchTool::kResolve: return resolve;
   }
   return article;
 }
 
-std::vector<std::string> RecordFields(const Record& record) {
+std::vector<std::string> RecordFields(const BatchRecord& record) {
   std::vector<std::string> fields;
   fields.reserve(record.values.size() + 2);
   fields.push_back(record.input);
   fields.emplace_back(LookupStatusName(record.status));
   fields.insert(fields.end(), record.values.begin(), record.values.end());
   return fields;
+}
+
+std::optional<BatchRecord> RecordOfFields(std::vector<std::string> fields) {
+  if (fields.size() < 2) return std::nullopt;
+  const auto status = StatusNamed(fields[1]);
+  if (!status) return std::nullopt;
+  BatchRecord record{.input = std::move(fields[0]), .status = *status, .values = {}};
+  record.values.assign(std::make_move_iterator(fields.begin() + 2),
+                       std::make_move_iterator(fields.end()));
+  return record;
 }
 
 std::optional<LookupStatus> StatusNamed(std::string_view name) {
@@ -39,10 +49,4 @@ std::optional<LookupStatus> StatusNamed(std::string_view name) {
   return std::nullopt;
 }
 
-bool IsDoneStatusName(std::string_view status) {
-  const auto s = StatusNamed(status);
-  // A name this program does not write: fetch the input again.
-  return s && !IsBlock(*s) && *s != LookupStatus::kCancelled;
-}
-
-}  // namespace gavrel::cli
+}  // namespace gavrel

@@ -1,10 +1,10 @@
-// cli/pacer.cpp
-#include "cli/pacer.h"
+// lookups/batch_pacer.cpp
+#include "lookups/batch_pacer.h"
 
 #include <algorithm>
 #include <thread>
 
-namespace gavrel::cli {
+namespace gavrel {
 namespace {
 
 // The wait is cut into slices so a cancel is seen within one.
@@ -36,30 +36,41 @@ void Pacer::RequestEnded() {
   running_.clear();
 }
 
+bool Pacer::WaitUntil(Clock::time_point until) {
+  auto cancelled = [&] { return cancel_ != nullptr && cancel_->load(); };
+  const auto now = Clock::now();
+  if (now < until && notice_) notice_(std::chrono::duration<double>(until - now).count());
+  auto nextTick = now + std::chrono::seconds(1);
+  while (Clock::now() < until) {
+    if (cancelled()) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(kSlice, until - Clock::now()));
+    if (tick_ && Clock::now() >= nextTick) {
+      tick_();
+      nextTick += std::chrono::seconds(1);
+    }
+  }
+  return !cancelled();
+}
+
+bool Pacer::WaitFor(double seconds) {
+  const auto length = std::chrono::duration<double>(std::max(0.0, seconds));
+  return WaitUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(length));
+}
+
 bool Pacer::Wait(std::string_view address) {
   RequestEnded();
-  auto cancelled = [&] { return cancel_ != nullptr && cancel_->load(); };
-  if (cancelled()) return false;
+  if (cancel_ != nullptr && cancel_->load()) return false;
   const std::string host = HostOf(address);
   if (interval_ > 0) {
     if (const auto it = lastEnd_.find(host); it != lastEnd_.end()) {
       std::uniform_real_distribution<double> extra(0.0, interval_ / 5);
       const auto gap = std::chrono::duration<double>(interval_ + extra(random_));
-      const auto until = it->second + std::chrono::duration_cast<Clock::duration>(gap);
-      auto nextTick = Clock::now() + std::chrono::seconds(1);
-      while (Clock::now() < until) {
-        if (cancelled()) return false;
-        std::this_thread::sleep_for(std::min<Clock::duration>(kSlice, until - Clock::now()));
-        if (tick_ && Clock::now() >= nextTick) {
-          tick_();
-          nextTick += std::chrono::seconds(1);
-        }
-      }
+      if (!WaitUntil(it->second + std::chrono::duration_cast<Clock::duration>(gap))) return false;
     }
   }
-  if (cancelled()) return false;
+  if (cancel_ != nullptr && cancel_->load()) return false;
   running_ = host;
   return true;
 }
 
-}  // namespace gavrel::cli
+}  // namespace gavrel
