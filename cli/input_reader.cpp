@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/platform_files.h"
 #include "lookups/lookups.h"
 #include "text/codepage.h"
 
@@ -217,7 +218,7 @@ InputList InputsFromStream(std::FILE* stream, const std::string& name, Command c
 InputList InputsFromFile(const std::string& path, Command command) {
   if (path == "-") return InputsFromStream(stdin, "standard input", command);
   const std::string name = "\"" + path + "\"";
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileClose> file(OpenFileForReading(path));
   if (!file) return {.inputs = {}, .error = "cannot open " + name + ": " + std::strerror(errno)};
   return InputsFromStream(file.get(), name, command);
 }

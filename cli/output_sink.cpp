@@ -1,39 +1,20 @@
 // cli/output_sink.cpp
 #include "cli/output_sink.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "cli/platform_files.h"
+
 namespace gavrel::cli {
 
 bool OutputSink::OpenFile(const std::string& path, Mode mode, std::uint64_t keepLength) {
   name_ = "\"" + path + "\"";
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::kCreate ? O_TRUNC : 0);
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) {
-    error_ = "cannot write " + name_ + ": " + std::strerror(errno);
-    return false;
-  }
-  // Only a regular file longer than its whole records is cut back.
-  struct stat info {};
-  const bool cut = mode == Mode::kAppend && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                   static_cast<std::uint64_t>(info.st_size) > keepLength;
-  if ((cut && ::ftruncate(fd, static_cast<off_t>(keepLength)) != 0) ||
-      (mode == Mode::kAppend && S_ISREG(info.st_mode) && ::lseek(fd, 0, SEEK_END) < 0)) {
-    error_ = "cannot write " + name_ + ": " + std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  file_.reset(::fdopen(fd, "wb"));
+  file_.reset(OpenFileForWriting(path, mode == Mode::kAppend, keepLength));
   if (!file_) {
     error_ = "cannot write " + name_ + ": " + std::strerror(errno);
-    ::close(fd);
     return false;
   }
   return true;

@@ -1,9 +1,6 @@
 // cli/program.cpp
 #include "cli/program.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +19,7 @@
 #include "cli/input_reader.h"
 #include "cli/interrupt.h"
 #include "cli/output_sink.h"
+#include "cli/platform_files.h"
 #include "cli/progress.h"
 #include "cli/resume_file.h"
 #include "http/web_session.h"
@@ -42,7 +40,7 @@ void Say(const std::string& message) {
 // The format the user chose, or the one the situation implies.
 OutputFormat ChooseFormat(const CliOptions& o) {
   if (o.format != OutputFormat::kAuto) return o.format;
-  if (o.outputFile.empty()) return ::isatty(STDOUT_FILENO) ? OutputFormat::kTable : OutputFormat::kTsv;
+  if (o.outputFile.empty()) return IsTerminal(stdout) ? OutputFormat::kTable : OutputFormat::kTsv;
   const OutputFormat named = FormatOfFileName(o.outputFile);
   return named == OutputFormat::kAuto ? OutputFormat::kTsv : named;
 }
@@ -113,9 +111,9 @@ int RunProgram(int argc, char** argv) {
   }
   const CliOptions& o = parsed.options;
   const OutputFormat format = ChooseFormat(o);
-  const bool talkative = !o.quiet && ::isatty(STDERR_FILENO);
+  const bool talkative = !o.quiet && IsTerminal(stderr);
 
-  if (!o.caCertFile.empty() && ::access(o.caCertFile.c_str(), R_OK) != 0) {
+  if (!o.caCertFile.empty() && !IsReadable(o.caCertFile)) {
     Say("cannot read --cacert " + Quoted(o.caCertFile) + ": " + std::strerror(errno));
     return kUsageError;
   }
@@ -127,7 +125,7 @@ int RunProgram(int argc, char** argv) {
     if (list.inputs.empty()) list.error = "the arguments hold no input";
   } else {
     const std::string path = o.inputFile.empty() ? "-" : o.inputFile;
-    if (path == "-" && ::isatty(STDIN_FILENO) && !o.quiet) {
+    if (path == "-" && IsTerminal(stdin) && !o.quiet) {
       Say("reading the inputs from the terminal; end them with Ctrl+D");
     }
     list = InputsFromFile(path, o.command);
@@ -152,10 +150,8 @@ int RunProgram(int argc, char** argv) {
   }
 
   // Writing over the file the inputs came from would lose the list.
-  struct stat in {}, out {};
   if (!o.inputFile.empty() && o.inputFile != "-" && !o.outputFile.empty() &&
-      ::stat(o.inputFile.c_str(), &in) == 0 && ::stat(o.outputFile.c_str(), &out) == 0 &&
-      in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      IsSameFile(o.inputFile, o.outputFile)) {
     Say("-o " + Quoted(o.outputFile) + " is the input file itself; write the records elsewhere");
     return kUsageError;
   }

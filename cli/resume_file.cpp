@@ -7,6 +7,8 @@
 // does not tell.
 #include "cli/resume_file.h"
 
+#include "cli/platform_files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -224,7 +226,7 @@ ResumeState ReadResumeState(const std::string& path, OutputFormat format, Comman
     state.error = "cannot resume from a table: write the batch with --csv, --tsv or --json";
     return state;
   }
-  FileHandle file(std::fopen(path.c_str(), "rb"));
+  FileHandle file(OpenFileForReading(path));
   if (!file) {
     if (errno == ENOENT) return state;
     state.error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);

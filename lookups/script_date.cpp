@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
+
+#include "lookups/platform_time.h"
 
 namespace gavrel {
 namespace {
@@ -33,11 +36,9 @@ Text ScriptDateText(double timeValue) {
   // Whole seconds toward the past, so that negative values with a fraction of
   // a second still show the second they fall in.
   const auto seconds = static_cast<std::time_t>(std::floor(timeValue / 1000.0));
-  // localtime_r need not look at TZ again by itself; tzset makes a changed
-  // zone count.
-  tzset();
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return "NaN";
+  const std::optional<LocalTime> moment = LocalTimeOf(seconds);
+  if (!moment) return "NaN";
+  const std::tm& local = moment->fields;
   if (local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 || local.tm_mon > 11) {
     return "NaN";
   }
@@ -54,7 +55,7 @@ Text ScriptDateText(double timeValue) {
   out += ' ';
   out += clock;
   out += ' ';
-  out += ZoneText(local.tm_gmtoff);
+  out += ZoneText(moment->offsetSeconds);
   out += ' ';
   out += std::to_string(year);
   return out;

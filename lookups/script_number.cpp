@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <memory>
 #include <string>
 #include <type_traits>
 
+#include "lookups/platform_locale.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -71,19 +71,11 @@ constexpr double kMaxTime = 8.64e15;
   return i == s.size();
 }
 
-struct LocaleFree {
-  void operator()(locale_t loc) const { freelocale(loc); }
-};
-using LocaleHandle = std::unique_ptr<std::remove_pointer_t<locale_t>, LocaleFree>;
-
-// Reads an already checked decimal literal. strtod_l with the C locale keeps
-// the decimal point a '.' whatever setlocale the program has called, and
-// gives +-HUGE_VAL on overflow and 0 on underflow, as ECMAScript rounds.
+// Reads an already checked decimal literal, with '.' as the decimal point
+// whatever the locale; +-HUGE_VAL on overflow and 0 on underflow, as
+// ECMAScript rounds.
 [[nodiscard]] double ReadDecimal(std::u16string_view literal) {
-  std::string ascii(literal.begin(), literal.end());
-  const LocaleHandle c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0)));
-  if (!c) return kNaN;
-  return strtod_l(ascii.c_str(), nullptr, c.get());
+  return ReadCDecimal(std::string(literal.begin(), literal.end()));
 }
 
 }  // namespace

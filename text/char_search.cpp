@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/platform_find.h"
+
 namespace gavrel::detail {
 namespace {
 
@@ -58,8 +60,8 @@ std::size_t CharSearcher::Candidate(std::size_t from) {
   if (from > text_.size() || text_.size() - from < m) return kNoMatch;
   if (scanning_) return ScanCandidate(from);
   if (fold_) return FoldedCandidate(from);
-  const void* hit = memmem(text_.data() + from, text_.size() - from, needle_.data(), m);
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : kNoMatch;
+  const char* hit = FindBytes(text_.data() + from, text_.size() - from, needle_.data(), m);
+  return hit ? static_cast<std::size_t>(hit - text_.data()) : kNoMatch;
 }
 
 bool CharSearcher::FoldedEqualAt(std::size_t at) const {

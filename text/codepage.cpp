@@ -1,26 +1,19 @@
 #include "text/codepage.h"
 
 #include <string>
+#include <utility>
 
-#include "text/iconv_converter.h"
+#include "text/charset_convert.h"
+#include "text/platform_charset.h"
 
 namespace gavrel {
 namespace {
 
-using detail::ConvertLenient;
-using detail::Iconv;
-using detail::SourceRule;
+using detail::Form;
 using detail::Target;
 
-constexpr const char* kTextCharset = "GB18030";
-
-// Converts between two charsets that every glibc knows; a missing converter
-// (a broken installation) gives the empty result rather than a crash.
-std::string Convert(std::string_view input, const char* from, SourceRule rule, Target target) {
-  if (input.empty()) return {};
-  auto cd = Iconv::Open(detail::TargetName(target), from);
-  if (!cd) return {};
-  return ConvertLenient(*cd, input, rule, target);
+std::string Convert(std::string_view input, Form from, Target target) {
+  return detail::ConvertCharset(input, from, target);
 }
 
 // Text never holds a zero byte: a conversion result ends before its first one.
@@ -50,7 +43,7 @@ std::string UnitsToLeBytes(std::u16string_view units) {
 Bytes ToWideBytes(std::string_view text, bool dropTerminator) {
   const std::string_view content = BeforeZero(text);
   if (content.empty()) return {};
-  const std::string wide = Convert(content, kTextCharset, SourceRule::kGb18030, Target::kUtf16Le);
+  const std::string wide = Convert(content, Form::kGb18030, Target::kUtf16Le);
   Bytes out(wide.begin(), wide.end());
   if (!dropTerminator) {
     out.push_back(0);
@@ -68,11 +61,11 @@ Text WideToText(const Bytes& wide) {
     }
   }
   const std::string_view le(reinterpret_cast<const char*>(wide.data()), units * 2);
-  return CutAtZero(Convert(le, "UTF-16LE", SourceRule::kUnit16, Target::kGb18030));
+  return CutAtZero(Convert(le, Form::kUtf16Le, Target::kGb18030));
 }
 
 std::u16string TextToUtf16(std::string_view text) {
-  const std::string le = Convert(text, kTextCharset, SourceRule::kGb18030, Target::kUtf16Le);
+  const std::string le = Convert(text, Form::kGb18030, Target::kUtf16Le);
   std::u16string units(le.size() / 2, u'\0');
   for (std::size_t i = 0; i < units.size(); ++i) {
     units[i] = static_cast<char16_t>(static_cast<unsigned char>(le[2 * i]) |
@@ -83,11 +76,11 @@ std::u16string TextToUtf16(std::string_view text) {
 
 Text Utf16ToText(std::u16string_view units) {
   return CutAtZero(
-      Convert(UnitsToLeBytes(units), "UTF-16LE", SourceRule::kUnit16, Target::kGb18030));
+      Convert(UnitsToLeBytes(units), Form::kUtf16Le, Target::kGb18030));
 }
 
 Text Utf8ToText(std::string_view utf8) {
-  return CutAtZero(Convert(utf8, "UTF-8", SourceRule::kByte, Target::kGb18030));
+  return CutAtZero(Convert(utf8, Form::kUtf8, Target::kGb18030));
 }
 
 Text Utf8ToText(std::u8string_view utf8) {
@@ -95,7 +88,7 @@ Text Utf8ToText(std::u8string_view utf8) {
 }
 
 std::string TextToUtf8(std::string_view text) {
-  return CutAtZero(Convert(text, kTextCharset, SourceRule::kGb18030, Target::kUtf8));
+  return CutAtZero(Convert(text, Form::kGb18030, Target::kUtf8));
 }
 
 std::optional<Text> DecodeCharset(const Bytes& bytes, std::string_view charset) {
@@ -105,11 +98,13 @@ std::optional<Text> DecodeCharset(const Bytes& bytes, std::string_view charset) 
       charset.find('\0') != std::string_view::npos) {
     return std::nullopt;
   }
-  auto cd = Iconv::Open(kTextCharset, std::string(charset));
-  if (!cd) return std::nullopt;
   const std::string_view input(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return CutAtZero(
-      ConvertLenient(*cd, input, detail::RuleForCharset(charset), Target::kGb18030));
+  if (const std::optional<Form> form = detail::FormForCharset(charset)) {
+    return CutAtZero(Convert(input, *form, Target::kGb18030));
+  }
+  std::optional<std::string> decoded = detail::DecodeSystemCharset(input, charset);
+  if (!decoded) return std::nullopt;
+  return CutAtZero(std::move(*decoded));
 }
 
 }  // namespace gavrel

@@ -1,6 +1,9 @@
 // text/codepage.h
 //
-// Conversions between Text (GB18030) and other encodings, over iconv.
+// Conversions between Text (GB18030) and other encodings. GB18030, GBK,
+// GB2312, UTF-8 and UTF-16 convert by the program's own tables, the same on every
+// system; other charsets a page names go through the system (iconv on Linux,
+// the code pages on Windows).
 // No conversion fails as a whole: an invalid byte sequence becomes U+FFFD
 // (in Text: its GB18030 bytes) and the rest converts; the single byte 0x80
 // reads as the euro sign, as in code page 936.
@@ -36,10 +39,11 @@ namespace gavrel {
 [[nodiscard]] Text Utf8ToText(std::u8string_view utf8);
 [[nodiscard]] std::string TextToUtf8(std::string_view text);
 
-// The bytes decoded from the named charset (any name iconv knows, in any
-// case) into Text, cut at the first zero unit. Empty optional when iconv does
-// not know the charset, and for an empty name or one with iconv's "//"
-// options. Bad sequences become U+FFFD as above.
+// The bytes decoded from the named charset (any letter case: GB18030, GBK,
+// GB2312 and their aliases, UTF-8, UTF-16LE/BE, or a name the system knows) into
+// Text, cut at the first zero unit. Empty optional when neither knows the
+// charset, and for an empty name or one with iconv's "//" options. Bad
+// sequences become U+FFFD as above.
 // Example: DecodeCharset({0xE4,0xB8,0xAD}, "utf-8") == "\xD6\xD0"
 [[nodiscard]] std::optional<Text> DecodeCharset(const Bytes& bytes, std::string_view charset);
 

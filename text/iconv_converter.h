@@ -1,6 +1,7 @@
 // text/iconv_converter.h
 //
-// Internal to the text toolkit: one owner for an iconv_t, and a lenient
+// Internal to the text toolkit, on systems with iconv (the Linux charset
+// platform file): one owner for an iconv_t, and a lenient
 // conversion loop over it that never fails as a whole. An invalid (or
 // unconvertible) input sequence is dropped and U+FFFD written in its place;
 // the rest converts. The input is fed through a fixed-size output chunk, so
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "text/lenient.h"
 
 namespace gavrel::detail {
 
@@ -36,23 +39,6 @@ class Iconv {
   explicit Iconv(iconv_t cd) : cd_(cd) {}
   iconv_t cd_;
 };
-
-// How many bytes a bad input sequence spans, by the layout of the source.
-enum class SourceRule {
-  kGb18030,  // GB18030 layout (also GBK, GB2312); the lone byte 0x80 is the euro sign
-  kUnit16,   // two-byte code units (UTF-16, UCS-2)
-  kUnit32,   // four-byte code units (UTF-32, UCS-4)
-  kByte,     // anything else: drop one byte at a time
-};
-
-// The encodings this toolkit converts into; each knows its U+FFFD and euro.
-enum class Target { kGb18030, kUtf16Le, kUtf8 };
-
-// iconv's name for a target.
-[[nodiscard]] const char* TargetName(Target target);
-
-// The source rule that fits a charset name as a page or caller spells it.
-[[nodiscard]] SourceRule RuleForCharset(std::string_view charset);
 
 // All of input converted through cd (which must convert into target).
 [[nodiscard]] std::string ConvertLenient(const Iconv& cd, std::string_view input,

@@ -75,7 +75,12 @@ struct CliProcess::Pipes {
 
 CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& stdinFile,
                        const std::vector<std::string>& env)
+    : CliProcess(ProgramCommand{{GAVREL_CLI_PATH}}, args, stdinFile, env) {}
+
+CliProcess::CliProcess(const ProgramCommand& command, const std::vector<std::string>& args,
+                       const std::string& stdinFile, const std::vector<std::string>& env)
     : pipes_(std::make_unique<Pipes>()) {
+  if (command.argv.empty()) throw std::runtime_error("no program to run");
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -87,12 +92,12 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
-  std::vector<std::string> argv = {GAVREL_CLI_PATH};
+  std::vector<std::string> argv = command.argv;
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envp = Environment(env);
   auto argvp = Pointers(argv);
   auto envpp = Pointers(envp);
-  const int failed = ::posix_spawn(&pid_, GAVREL_CLI_PATH, &actions, nullptr, argvp.data(),
+  const int failed = ::posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, argvp.data(),
                                    envpp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(outPipe[1]);

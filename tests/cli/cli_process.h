@@ -45,6 +45,12 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A program to run in the place of gavrel-cli, with the words before the
+// arguments: {"/usr/bin/wine64", "gavrel-cli.exe"}. argv[0] is a path.
+struct ProgramCommand {
+  std::vector<std::string> argv;
+};
+
 class CliProcess {
  public:
   // Starts gavrel-cli with args. stdinFile "" gives /dev/null as standard
@@ -52,6 +58,9 @@ class CliProcess {
   // test's own environment.
   CliProcess(const std::vector<std::string>& args, const std::string& stdinFile = "",
              const std::vector<std::string>& env = {});
+  // The same for another program (the Windows build under wine, say).
+  CliProcess(const ProgramCommand& command, const std::vector<std::string>& args,
+             const std::string& stdinFile, const std::vector<std::string>& env);
   ~CliProcess();
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;

@@ -29,9 +29,9 @@ namespace gavrel::testing {
 inline constexpr double kLinearGrowthLimit = 9.0;
 
 // The calling thread's processor time so far, in seconds (wall time where
-// the platform has no per-thread clock).
+// the platform has no fine per-thread clock).
 [[nodiscard]] inline double ThreadSeconds() {
-#if defined(CLOCK_THREAD_CPUTIME_ID)
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(_WIN32)  // Windows' ticks by 10-16 ms
   timespec t{};
   if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
