@@ -42,7 +42,9 @@ class PastedLinksTest final : public WindowTest {
       QVERIFY2(WaitForRunToEnd(*window_), row.name);
       std::vector<std::string> want;
       for (const std::string& a : row.addresses) want.push_back(OnTheWire(a));
+      // An address pasted twice is asked for once; it still gets both lines.
       std::sort(want.begin(), want.end());
+      want.erase(std::unique(want.begin(), want.end()), want.end());
       QVERIFY2(Asked() == want, row.name);
       const QStringList lines = TextOf(*window_, "编辑框_长链接结果").split(QStringLiteral("\r\n"));
       QVERIFY2(lines.size() == static_cast<qsizetype>(row.addresses.size()) + 1, row.name);
