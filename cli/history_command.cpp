@@ -72,15 +72,13 @@ int RunHistoryCommand(const StoreOptions& o) {
     Say(store.Error());
     return kHistoryError;
   }
-  if (WantsWorkbook(o.common)) {
-    const history::HistoryQuery query{.since = o.since,
-                                      .account = o.account,
-                                      .text = o.search,
-                                      .statuses = o.statuses,
-                                      .tool = o.tool,
-                                      .limit = o.limit};
-    return WriteHistoryWorkbook(store, query, o);
-  }
+  const history::HistoryQuery query{.since = o.since,
+                                    .account = o.account,
+                                    .text = o.search,
+                                    .statuses = o.statuses,
+                                    .tool = o.tool,
+                                    .limit = o.limit};
+  if (WantsWorkbook(o.common)) return WriteHistoryWorkbook(store, query, o);
   OutputSink sink;
   const std::string& file = o.common.outputFile;
   if (!file.empty() && file != "-" && !sink.OpenFile(file, OutputSink::Mode::kCreate, 0)) {
@@ -90,12 +88,6 @@ int RunHistoryCommand(const StoreOptions& o) {
   const RecordFormat format = ChosenFormat(o.common);
   const RecordFormatOptions formatOptions{.bom = o.common.bom, .csvProtect = o.common.csvProtect};
   bool written = sink.Write(RowsHeader(format, HistoryColumns(), formatOptions));
-  const history::HistoryQuery query{.since = o.since,
-                                    .account = o.account,
-                                    .text = o.search,
-                                    .statuses = o.statuses,
-                                    .tool = o.tool,
-                                    .limit = o.limit};
   std::size_t count = 0;
   const bool read = written && store.ForEach(query, [&](const history::LookupRecord& r) {
     written = sink.Write(Row(format, HistoryColumns(), HistoryFields(r), formatOptions));
