@@ -134,9 +134,12 @@ TEST_F(LatestArticleTest, TodaysResultPageIsFollowedThroughTheJumpPage) {
   EXPECT_GE(k, 1);
   EXPECT_LE(k, 100);
   const std::string clicked = "https://weixin.sogou.com" + kFirstJump;
+  // h is the character k places past "url=" and 21 more; past the end of
+  // the link (k is random, up to 100) it is empty, as the page's script
+  // makes it.
   const std::size_t h = clicked.find("url=") + 4 + 21 + static_cast<std::size_t>(k);
-  ASSERT_LT(h, clicked.size());
-  EXPECT_EQ(params, "&k=" + std::to_string(k) + "&h=" + clicked.substr(h, 1));
+  const std::string wantH = h < clicked.size() ? clicked.substr(h, 1) : std::string();
+  EXPECT_EQ(params, "&k=" + std::to_string(k) + "&h=" + wantH);
   for (const std::string& pair : kCookiePairs) {
     EXPECT_NE(jump.Header("Cookie").find(pair), std::string::npos) << jump.Header("Cookie");
   }
