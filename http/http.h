@@ -45,6 +45,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -115,6 +116,10 @@ struct WebVisitArgs {
   NetFailure failure = NetFailure::kNone;  // out: kNone exactly when the exchange
                                            //      completed (see below)
   Text errorDetail{};                      // out: curl's own words, "" when none
+  // out: the engine's failure behind statusText when it is a failure message
+  // (701 for an address it cannot use, ...), nullopt when an answer came
+  // (a broken-off body included: 713 with the part that came).
+  std::optional<EngineFailure> engineFailure{};
 };
 
 // One exchange with every parameter. failure, errorDetail and finalAddress

@@ -214,6 +214,7 @@ class Exchange {
 
   Text Run() {
     a_.failure = NetFailure::kNone;
+    a_.engineFailure.reset();
     a_.errorDetail.clear();
     a_.finalAddress.clear();
     if (!CurlReady()) return Fail(EngineFailure::kPlatform);
@@ -401,6 +402,7 @@ class Exchange {
   // failures are kOther, a cancel is kCancelled.
   Text Fail(EngineFailure failure, std::optional<NetFailure> kind = std::nullopt) {
     a_.statusText = EngineMessage(failure);
+    a_.engineFailure = failure;
     if (kind) {
       a_.failure = *kind;
     } else if (failureKind_) {

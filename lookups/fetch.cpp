@@ -74,7 +74,7 @@ FetchResult FetchPage(std::string_view address, const FetchSettings& settings,
   DecodeUndeclaredPage(call, result.page);
   result.ok = call.failure == NetFailure::kNone;
   result.cancelled = call.failure == NetFailure::kCancelled;
-  result.badAddress = call.statusText == EngineMessage(EngineFailure::kAddress);
+  result.badAddress = call.engineFailure == EngineFailure::kAddress;
   result.finalAddress = std::move(call.finalAddress);
   result.statusText = std::move(call.statusText);
   result.failure = call.failure;
