@@ -24,10 +24,13 @@
 # and a second run reuses the rest. Clear the cache with
 #   rm -rf /var/cache/gavrel-windows
 # The library builds run under "nice -n 19"; GAVREL_WINDOWS_JOBS sets their
-# parallel jobs (default: the number of processors); GAVREL_WINDOWS_QT=no
-# leaves Qt (and so the window) out, =cached takes it only when the cache
-# has it (CI on a cold machine); GAVREL_WINDOWS_RESUME=1 resumes a failed
-# library build in its folder instead of starting it afresh.
+# parallel jobs (default: the number of processors). GAVREL_WINDOWS_QT says
+# what to do about Qt (and so the window): yes (the default) builds it when
+# the cache lacks it, about 30 minutes on two cores; auto takes it only when
+# the cache has it and otherwise leaves the window out with a NOTE line that
+# says why (CI: a cold Qt build does not fit its hour); no leaves it out.
+# GAVREL_WINDOWS_RESUME=1 resumes a failed library build in its folder
+# instead of starting it afresh.
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,6 +48,7 @@ host_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis zip
   cmake ninja-build pkg-config dpkg-dev tcl file
   qt6-base-dev qt6-base-dev-tools libgtest-dev nlohmann-json3-dev
+  qt6-translations-l10n fonts-noto-cjk
 )
 
 install_missing() {
@@ -311,9 +315,9 @@ build_dependencies() {
   qt_prefix=
   case "${GAVREL_WINDOWS_QT:-yes}" in
     yes) build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
-    cached) QT_CACHED_ONLY=1 build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
+    auto | cached) QT_CACHED_ONLY=1 build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
     no) ;;
-    *) die "GAVREL_WINDOWS_QT is yes, cached or no" ;;
+    *) die "GAVREL_WINDOWS_QT is yes, auto or no" ;;
   esac
   if [[ "${GAVREL_WINDOWS_QT:-yes}" != no && -f "${prefixes[-1]}/.done" ]]; then
     qt_prefix=${prefixes[-1]}
@@ -331,7 +335,10 @@ configure_project() {
   local testing=$1 window=ON dirs
   if [[ -z "$qt_prefix" ]]; then
     window=OFF
-    say "NOTE: WINDOW NOT BUILT: Qt for Windows is not available (GAVREL_WINDOWS_QT=${GAVREL_WINDOWS_QT:-yes}); gavrel.exe and its tests are left out of this build; 'bash scripts/windows.sh deps' builds Qt (about 30 minutes on two cores)"
+    local why="GAVREL_WINDOWS_QT=no leaves it out"
+    [[ "${GAVREL_WINDOWS_QT:-yes}" == no ]] ||
+      why="Qt for Windows is not in the cache $cache and GAVREL_WINDOWS_QT=${GAVREL_WINDOWS_QT} does not build it (a cold build takes about 30 minutes on two cores)"
+    say "NOTE: WINDOW NOT BUILT: $why; gavrel.exe and its tests are left out of this build; 'bash scripts/windows.sh deps' builds Qt"
   fi
   dirs=$(dll_dirs | paste -sd';')
   cmake -S "$root" -B "$out" -G Ninja \
