@@ -397,7 +397,8 @@ make_packages() {
 }
 
 # The installer under wine: silent install into Program Files, both programs
-# from there, silent uninstall.
+# from there (the window's through its self-check), its Start-menu entry,
+# silent uninstall that leaves neither folder nor entry.
 check_package() {
   make_packages >/dev/null
   start_wine
@@ -411,16 +412,31 @@ check_package() {
     die "gavrel-cli.exe from $installed did not print its version"
   local ran=gavrel-cli.exe
   if [[ -n "$qt_prefix" ]]; then
-    WINEPATH= wine "$installed/gavrel.exe" --version | grep -q '^gavrel ' ||
-      die "gavrel.exe from $installed did not print its version"
-    ran+=" and gavrel.exe"
+    # The window's program starts Qt from the installed folder alone (no
+    # WINEPATH): its DLLs, the windows platform plugin and the style through
+    # qt.conf, and Qt's Chinese catalogue.
+    local check line
+    check=$(WINEPATH= wine "$installed/gavrel.exe" --self-check | tr -d '\r') ||
+      die "gavrel.exe --self-check from $installed failed: $check"
+    for line in '^gavrel ' '^platform: windows$' '^style: windowsvista$' '^Qt translations: loaded$'; do
+      grep -q "$line" <<<"$check" || die "gavrel.exe --self-check from $installed lacks '$line': $check"
+    done
+    ran+=" and gavrel.exe --self-check ($(tail -n +2 <<<"$check" | paste -sd';'))"
+    # The Start-menu entry of the window.
+    [[ -n "$(start_menu_entries)" ]] || die "the installer made no Start-menu entry Gavrel.lnk"
   fi
   WINEPATH= wine "$installed/Uninstall.exe" /S _?="$program_files\\Gavrel"
   # The uninstaller's last deletions can land a moment after it returns.
   local waited=0
-  while [[ -e "$installed/gavrel-cli.exe" ]] && ((waited < 30)); do sleep 1; ((waited += 1)); done
-  [[ ! -e "$installed/gavrel-cli.exe" ]] || die "the uninstaller left $installed/gavrel-cli.exe"
-  say "the installer installs, $ran ran from $installed, the uninstaller removes them"
+  while [[ -e "$installed" ]] && ((waited < 30)); do sleep 1; ((waited += 1)); done
+  [[ ! -e "$installed" ]] || die "the uninstaller left $installed: $(cd "$installed" && find . | head)"
+  [[ -z "$(start_menu_entries)" ]] || die "the uninstaller left $(start_menu_entries)"
+  say "the installer installs, $ran ran from $installed, the uninstaller removes everything"
+}
+
+# The Start-menu shortcuts named Gavrel in the wine prefix, one a line.
+start_menu_entries() {
+  find "$WINEPREFIX/drive_c" -ipath '*start menu*' -iname 'Gavrel.lnk' 2>/dev/null
 }
 
 case "${1:-build}" in
