@@ -337,7 +337,7 @@ configure_project() {
     window=OFF
     local why="GAVREL_WINDOWS_QT=no leaves it out"
     [[ "${GAVREL_WINDOWS_QT:-yes}" == no ]] ||
-      why="Qt for Windows is not in the cache $cache and GAVREL_WINDOWS_QT=${GAVREL_WINDOWS_QT} does not build it (a cold build takes about 30 minutes on two cores)"
+      why="Qt for Windows is not in the cache $cache and GAVREL_WINDOWS_QT=${GAVREL_WINDOWS_QT:-yes} does not build it (a cold build takes about 30 minutes on two cores)"
     say "NOTE: WINDOW NOT BUILT: $why; gavrel.exe and its tests are left out of this build; 'bash scripts/windows.sh deps' builds Qt"
   fi
   dirs=$(dll_dirs | paste -sd';')
