@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "http/pump.h"
 
 namespace gavrel {
 namespace {
@@ -304,7 +303,6 @@ TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) 
 
   std::optional<EngineFailure> stalled;
   bool stopped = false;  // by the cancel flag
-  auto lastPump = Clock::now();
   c.lastActivity = Clock::now();
   for (;;) {
     int running = 0;
@@ -336,10 +334,6 @@ TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) 
     auto wait = kSlice;
     if (remaining.count() > 0) wait = std::min(wait, remaining + std::chrono::milliseconds(1));
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
-    if (Clock::now() - lastPump >= kSlice) {
-      PumpWhileWaiting();
-      lastPump = Clock::now();
-    }
   }
 
   if (stopped) {

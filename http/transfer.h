@@ -2,8 +2,8 @@
 //
 // Driving one configured libcurl transfer to its end: the response of the
 // final hop is collected (its raw header block and body), every wait is
-// bounded, the caller's cancel flag is read and the window's wait pump runs
-// between slices of at most 50 ms, and the outcome is mapped onto the
+// bounded, the caller's cancel flag is read between slices of at most
+// 50 ms, and the outcome is mapped onto the
 // engine's failures, the kind of network failure and curl's own words.
 // Example:
 //   TransferOutcome out = RunTransfer(curl, {.idleLimit = std::chrono::seconds(30)});

@@ -301,7 +301,7 @@ class LatestArticleTest final : public WindowTest {
   void beforeWindow() override {
     sogou_ = std::make_unique<LoopbackServer>();
     articles_ = std::make_unique<LoopbackServer>();
-    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
+    routes_ = std::make_unique<EngineRoutes>(std::vector<HostRoute>{
         {"weixin.sogou.com:80", *sogou_}, {"mp.weixin.qq.com:80", *articles_}});
     const std::string article = ReadLookupFixture("article_page.html");
     QVERIFY(!article.empty());
@@ -317,7 +317,6 @@ class LatestArticleTest final : public WindowTest {
 
   std::unique_ptr<LoopbackServer> sogou_;
   std::unique_ptr<LoopbackServer> articles_;
-  std::unique_ptr<ScopedEngineRoutes> routes_;
 };
 
 QTEST_MAIN(LatestArticleTest)

@@ -96,12 +96,13 @@ int main(int argc, char** argv) {
     return Spawn({"curl", "-s", "-S", "--cacert", ca, "--connect-to", route, "-K", cfg});
   };
 
-  ScopedEngineRoutes routes({{"mp.weixin.qq.com:443", server}});
   auto engine = [&] {
     gavrel::WebSession session;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < pages; ++i) {
       gavrel::WebVisitArgs call{.url = "https://mp.weixin.qq.com/s/bench" + std::to_string(i)};
+      call.caCertFile = ca;
+      call.connectTo = {route};
       call.session = &session;
       if (gavrel::WebVisit(call).empty()) return -1.0;
     }

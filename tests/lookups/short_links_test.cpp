@@ -11,6 +11,7 @@
 #include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
 #include "tests/pages/page_fixtures.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 #include "tests/text/pasted_addresses.h"
 #include "text/codepage.h"
@@ -21,7 +22,7 @@ namespace {
 using testing::LoopbackServer;
 using testing::PageFixtureUtf8;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 
 const std::string kHost = "https://mp.weixin.qq.com";
 
@@ -62,7 +63,11 @@ class ShortLinksTest : public ::testing::Test {
   }
 
   LoopbackServer server_{LoopbackServer::Options{.tls = true}};
-  ScopedEngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
+  EngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
+  // The settings of a run that reaches the server.
+  [[nodiscard]] FetchSettings Net(FetchSettings settings = {}) const {
+    return routes_.With(std::move(settings));
+  }
 };
 
 // One page of each layout behind a short link: the permanent link as the
@@ -154,7 +159,7 @@ TEST_F(ShortLinksTest, EveryLayoutGivesItsPermanentLink) {
     const std::string path = "/s/layout" + std::to_string(++row);
     server_.RoutePath(path, Response::Html(c.page));
 
-    const ShortLinkResult got = ResolveShortLink(kHost + path);
+    const ShortLinkResult got = ResolveShortLink(kHost + path, Net());
 
     EXPECT_EQ(got.link, c.link);
     EXPECT_EQ(got.status, c.status) << LookupStatusName(got.status);
@@ -169,10 +174,13 @@ TEST_F(ShortLinksTest, ARunGivesOneLineEachAsSoonAsReady) {
                                "/s/closed\r\n再来一次：" + kHost + "/s/today");
   std::vector<ShortLinkResult> lines;
   std::vector<std::size_t> requestsAtLine;
-  const ShortLinkRun run = ResolveShortLinks(text, [&](const ShortLinkResult& r) {
-    lines.push_back(r);
-    requestsAtLine.push_back(server_.RequestCount());
-  });
+  const ShortLinkRun run = ResolveShortLinks(
+      text,
+      [&](const ShortLinkResult& r) {
+        lines.push_back(r);
+        requestsAtLine.push_back(server_.RequestCount());
+      },
+      Net());
 
   EXPECT_EQ(run.list,
             kTodayPermanent + "\r\n" + kClassicPermanent + "\r\n\r\n" + kTodayPermanent + "\r\n");
@@ -219,7 +227,7 @@ TEST_F(ShortLinksTest, ABlockStopsTheRunKeepingWhatIsLeft) {
     std::vector<int> indexes;
 
     const ShortLinkRun run =
-        ResolveShortLinks(text, [&](const ShortLinkResult& r) { indexes.push_back(r.index); });
+        ResolveShortLinks(text, [&](const ShortLinkResult& r) { indexes.push_back(r.index); }, Net());
 
     EXPECT_TRUE(run.stopped);
     EXPECT_EQ(run.stopReason, c.reason);
@@ -236,7 +244,7 @@ TEST_F(ShortLinksTest, ACancelStopsBeforeTheNextAddress) {
   const std::string rest = kHost + "/s/classic " + kHost + "/s/today";
   const std::string text = kHost + "/s/today " + rest;
   std::atomic<bool> cancel{false};
-  const FetchSettings settings{.cancel = &cancel};
+  const FetchSettings settings = Net({.cancel = &cancel});
 
   const ShortLinkRun run = ResolveShortLinks(
       text, [&](const ShortLinkResult&) { cancel = true; }, settings);
@@ -288,7 +296,7 @@ TEST(FindAddresses, EveryPastedTextGivesTheAddressesAPersonSees) {
 TEST(ShortLinkRuns, EveryPastedTextAsksForTheAddressesAPersonSees) {
   LoopbackServer tls{LoopbackServer::Options{.tls = true}};
   LoopbackServer plain;
-  ScopedEngineRoutes routes{{{"mp.weixin.qq.com:443", tls}, {"mp.weixin.qq.com:80", plain}}};
+  EngineRoutes routes{{{"mp.weixin.qq.com:443", tls}, {"mp.weixin.qq.com:80", plain}}};
   const auto today = [](const testing::Request&) {
     return Response::Html(PageFixtureUtf8("today_article.html"));
   };
@@ -300,7 +308,8 @@ TEST(ShortLinkRuns, EveryPastedTextAsksForTheAddressesAPersonSees) {
     plain.ClearRequests();
     std::vector<std::string> lines;
     const ShortLinkRun run = ResolveShortLinks(
-        Utf8ToText(row.text), [&](const ShortLinkResult& r) { lines.push_back(r.address); });
+        Utf8ToText(row.text), [&](const ShortLinkResult& r) { lines.push_back(r.address); },
+        routes.With(FetchSettings{}));
     EXPECT_EQ(lines, row.addresses);
     std::vector<std::string> asked;
     for (const auto* server : {&tls, &plain}) {
@@ -327,12 +336,12 @@ TEST(ShortLinkRuns, EveryPastedTextAsksForTheAddressesAPersonSees) {
 
 TEST(ShortLinkRuns, AStoppedRunResumesWhereTheAddressBegins) {
   LoopbackServer tls{LoopbackServer::Options{.tls = true}};
-  ScopedEngineRoutes routes{{{"mp.weixin.qq.com:443", tls}}};
+  EngineRoutes routes{{{"mp.weixin.qq.com:443", tls}}};
   tls.SetFallback([](const testing::Request&) {
     return Response::Html(PageFixtureUtf8("today_article.html"));
   });
   std::atomic<bool> cancel{false};
-  const FetchSettings settings{.cancel = &cancel};
+  const FetchSettings settings = routes.With(FetchSettings{.cancel = &cancel});
   const std::string rest = "mp.weixin.qq.com/s/second）和更多";
   const ShortLinkRun run = ResolveShortLinks(
       Utf8ToText("（一：https://mp.weixin.qq.com/s/first，二：" + rest),
