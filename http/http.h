@@ -41,6 +41,7 @@
 
 #include "http/body_decoding.h"
 #include "http/cookies.h"
+#include "http/exchange_events.h"
 #include "http/header_block.h"
 #include "http/messages.h"
 #include "http/net_failure.h"
@@ -100,6 +101,9 @@ struct WebVisitArgs {
   // Host header, TLS server name and certificate check keep HOST1. An entry
   // curl cannot parse: "704 创建WinHttp请求失败!".
   std::vector<Text> connectTo{};  // in
+  // Told of each request that goes out, each response's status and each
+  // redirect followed (http/exchange_events.h); empty: nothing is told.
+  ExchangeObserver observer{};  // in
   // Written on every call:
   Text finalAddress{};                     // out: the final response's address
                                            //      after redirects; "" when no answer

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "http/curl_holder.h"
+#include "http/exchange_events.h"
 #include "http/messages.h"
 #include "http/net_failure.h"
 #include "text/types.h"
@@ -52,6 +53,9 @@ struct TransferSettings {
   bool viaProxy = false;
   // Read between slices; true ends the transfer as kCancelled.
   const std::atomic<bool>* cancel = nullptr;
+  // Told of each request, response and followed redirect (exchange_events.h);
+  // nullptr or empty: nothing is watched and curl's debug output stays off.
+  const ExchangeObserver* observer = nullptr;
 };
 
 // Runs curl's easy handle (fully configured, callbacks excepted) through its

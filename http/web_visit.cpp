@@ -218,7 +218,8 @@ class Exchange {
                             .followRedirects = !a_.disableRedirects,
                             .bodySize = bodyGoesOut_ ? body_->size() : 0,
                             .viaProxy = !a_.proxy.empty(),
-                            .cancel = a_.cancel});
+                            .cancel = a_.cancel,
+                            .observer = &a_.observer});
     a_.failure = out.kind;
     a_.errorDetail = IsAscii(out.detail) ? out.detail : Utf8ToText(out.detail);
     if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure, out.kind);

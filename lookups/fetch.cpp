@@ -62,6 +62,7 @@ FetchResult FetchPage(std::string_view address, const FetchSettings& settings,
   call.connectTo = settings.connectTo;
   call.session = settings.session;
   call.cancel = settings.cancel;
+  call.observer = settings.observer;
   call.cookies = extras.cookies;
   call.extraHeaders = "User-Agent: ";
   call.extraHeaders += settings.userAgent.empty() ? Text(kBrowserAgent) : settings.userAgent;

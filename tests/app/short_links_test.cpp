@@ -278,7 +278,7 @@ class ShortLinksTest final : public WindowTest {
     tls_->RoutePath("/s/slow", slow);
     SetTextOf(*window_, "编辑框_短链接输入",
               QStringLiteral("https://mp.weixin.qq.com/s/fast https://mp.weixin.qq.com/s/slow"));
-    // Read while the engine waits for the slow page; its wait pump runs timers.
+    // Read while the worker waits for the slow page; the window runs timers.
     QString midway;
     QTimer::singleShot(400, this, [&] { midway = TextOf(*window_, "编辑框_长链接结果"); });
 
