@@ -1,7 +1,7 @@
 // The latest-article tool through the real window: the query typed into
-// 编辑框2_查询最新文章, a click on 提取, an account search that the engine's
-// test routes send from weixin.sogou.com to a server on 127.0.0.1, and the
-// fetch of the article the result page links to.
+// 编辑框2_查询最新文章, a click on 提取, an account search that the window's
+// connect-to routes send from weixin.sogou.com to a server on 127.0.0.1, and
+// the fetch of the article the result page links to.
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -288,6 +288,29 @@ class LatestArticleTest final : public WindowTest {
     QCOMPARE(TextOf(*window_, "编辑框2_微信昵称"), QStringLiteral("青柳杂货铺"));
     QCOMPARE(ClipboardText(), QString::fromLatin1(kPermanentLink));
     QCOMPARE(QApplication::focusWidget(), query);
+  }
+
+  // The window keeps Sogou's cookies as a browser does: what the first
+  // search receives, the next one sends (checked on the server).
+  void aCookieOfOneSearchGoesWithTheNext() {
+    Response first = Response::Html(ReadLookupFixture("sogou_results.html"));
+    first.headers.push_back("Set-Cookie: SNUID=7A1B2C3D; path=/; domain=.sogou.com");
+    first.headers.push_back("Set-Cookie: SUV=00990F; path=/");
+    sogou_->Route(SearchTarget("%u9752%u67F3"), first);
+    sogou_->Route(SearchTarget("qingliu_zahuo"),
+                  Response::Html(ReadLookupFixture("sogou_results.html")));
+    EnterQuery(*window_, QStringLiteral("青柳"));
+    RunSearch();
+    EnterQuery(*window_, QStringLiteral("qingliu_zahuo"));
+    RunSearch();
+
+    const std::vector<Request> searches = sogou_->Requests();
+    QCOMPARE(searches.size(), std::size_t{2});
+    QVERIFY(!searches[0].HasHeader("Cookie"));
+    const std::string sent = searches[1].Header("Cookie");
+    QVERIFY2(sent.find("SNUID=7A1B2C3D") != std::string::npos, sent.c_str());
+    QVERIFY2(sent.find("SUV=00990F") != std::string::npos, sent.c_str());
+    QCOMPARE(TextOf(*window_, "编辑框2_微信昵称"), QStringLiteral("青柳杂货铺"));
   }
 
  private:
