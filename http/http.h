@@ -76,6 +76,8 @@ struct WebVisitArgs {
   int timeoutSeconds = 0;            // in: limit of each wait; 0 or less: 30
   Text location{};                   // out: the final response's Location value
   Text statusText{};                 // out: "200 OK", or a failure message
+  Text declaredCharset{};            // out: the charset the body's meta tag declares
+                                     //      (DeclaredCharset), "" when none
   Bytes responseBytes{};             // out: the body exactly as received
   bool mergeReceivedCookies = true;  // in
   bool addDefaultHeaders = true;     // in

@@ -366,7 +366,7 @@ class Exchange {
     a_.statusText = StatusTextOf(a_.responseHeaders);
     HarvestResponseHeaders(a_.responseHeaders, a_.cookies, a_.receivedCookies, a_.location,
                            a_.mergeReceivedCookies);
-    Text result = DecodeBody(out.body);
+    Text result = DecodeBody(out.body, &a_.declaredCharset);
     a_.responseBytes = std::move(out.body);
     return result;
   }
