@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/user_language.h"
+
 namespace gavrel {
 
 enum class ProgramAction { OpenWindow, PrintHelp, PrintVersion, UsageError };
@@ -29,14 +31,28 @@ struct ProgramArguments {
 // are not understood.
 [[nodiscard]] ProgramArguments ReadProgramArguments(std::span<const std::string_view> args);
 
-// "usage: gavrel [--help | --version]\n"
-[[nodiscard]] std::string UsageLine();
-// The usage line, what the program does, the options and the exit statuses.
-[[nodiscard]] std::string HelpText();
+// The program's words before the window opens, in English and Chinese.
+enum class ProgramText {
+  kUsage,            // "usage: gavrel [--help | --version]\n"
+  kAbout,            // what the program does, the options, the exit statuses
+  kUnknownArgument,  // "gavrel: unknown argument '"
+  kTryHelp,          // where to look for more
+  kNoDisplay,        // there is no display to open the window on
+  kCannotWrite,      // the help or version could not be written
+  kLast = kCannotWrite,
+};
+
+// The text of id in language ("" past kLast). Both languages of a text end
+// alike (a line end, or none).
+[[nodiscard]] std::string_view ProgramWords(Language language, ProgramText id);
+
+// The usage line, what the program does, the options and the exit
+// statuses, in language.
+[[nodiscard]] std::string HelpText(Language language);
 // "gavrel <major.minor.patch>\n", the project's version.
 [[nodiscard]] std::string VersionText();
 // What a UsageError prints: which argument was not understood, the usage
 // line, and where to look for more.
-[[nodiscard]] std::string UsageErrorText(std::string_view bad_argument);
+[[nodiscard]] std::string UsageErrorText(std::string_view bad_argument, Language language);
 
 }  // namespace gavrel
