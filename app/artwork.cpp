@@ -1,6 +1,9 @@
 #include "app/artwork.h"
 
+#include <memory>
+
 #include <QtMath>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +26,40 @@ QPainterPath Bubble(QRectF box) {
   tail.closeSubpath();
   return path.united(tail);
 }
+
+// The program icon drawn anew at every size asked for, so that sizes
+// between and beyond the installed ones (20, 40, 512) are as sharp as those.
+class ProgramIconEngine final : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    const int side = qMin(rect.width(), rect.height());
+    if (side < 1) return;
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage image = ProgramIconImage(qCeil(side * ratio));
+    image.setDevicePixelRatio(ratio);
+    painter->drawImage(QRectF(rect.left() + (rect.width() - side) / 2.0,
+                              rect.top() + (rect.height() - side) / 2.0, side, side),
+                       image);
+  }
+  // A square picture of the smaller side, centred in a pixmap of the size
+  // asked for (transparent elsewhere).
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    if (size.isEmpty()) return {};
+    QPixmap made(size);
+    made.fill(Qt::transparent);
+    const int side = qMin(size.width(), size.height());
+    QPainter p(&made);
+    p.drawImage(QPoint((size.width() - side) / 2, (size.height() - side) / 2),
+                ProgramIconImage(side));
+    return made;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  [[nodiscard]] QString key() const override { return QStringLiteral("gavrel-program-icon"); }
+  // Qt takes the copy it asks for into its own keeping.
+  [[nodiscard]] QIconEngine* clone() const override {
+    return std::make_unique<ProgramIconEngine>().release();
+  }
+};
 
 }  // namespace
 
@@ -59,14 +96,8 @@ QImage ProgramIconImage(int side) {
 }
 
 QIcon ProgramIcon() {
-  static const QIcon icon = [] {
-    QIcon made;
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-      made.addPixmap(QPixmap::fromImage(ProgramIconImage(side)));
-    }
-    return made;
-  }();
-  return icon;
+  // The icon owns its engine from here on.
+  return QIcon(std::make_unique<ProgramIconEngine>().release());
 }
 
 QPixmap FeedbackPicture(qreal devicePixelRatio) {

@@ -15,6 +15,8 @@
 
 namespace gavrel {
 
+// The program icon at any size: every pixmap is drawn at the size asked
+// for (ProgramIconImage of its smaller side), never scaled from another.
 [[nodiscard]] QIcon ProgramIcon();
 // The program icon drawn at side x side pixels (a side below 1 is taken as
 // 1), transparent around the rounded square. Needs no QGuiApplication, so

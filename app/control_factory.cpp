@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "app/image_button.h"
+#include "app/resize_rule.h"
 #include "app/single_line_input.h"
 #include "app/status_line.h"
 #include "app/widget_text.h"
@@ -83,8 +84,7 @@ QWidget* MakeWidget(ControlKind kind, QWidget* host) {
 QWidget* MakeControl(const ControlRow& row, QWidget* host) {
   QWidget* widget = MakeWidget(row.kind, host);
   widget->setObjectName(QString::fromUtf8(row.name));
-  widget->setGeometry(row.x, row.y, row.width, row.height);
-  widget->setFixedSize(row.width, row.height);
+  RememberPlace(widget, QRect(row.x, row.y, row.width, row.height), StretchOf(row.kind));
   SetWidgetText(widget, QString::fromUtf8(row.text));
   SetWidgetTextColor(widget, row.color);
   return widget;

@@ -52,10 +52,11 @@ bool HasDisplay() {
 
 // Writes the whole text to the stream; 0 when it all got out, else 1 with a
 // message on standard error (stdout closed, disk full).
-int Print(const std::string& text, std::FILE* stream) {
+int Print(const std::string& text, std::FILE* stream, gavrel::Language language) {
   const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
   if (written) return 0;
-  std::fputs("gavrel: could not write the output\n", stderr);
+  std::fputs(std::string(gavrel::ProgramWords(language, gavrel::ProgramText::kCannotWrite)).c_str(),
+             stderr);
   return 1;
 }
 
@@ -63,14 +64,15 @@ int Print(const std::string& text, std::FILE* stream) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const gavrel::Language language = gavrel::UserLanguage();
   const gavrel::ProgramArguments asked = gavrel::ReadProgramArguments(args);
   switch (asked.action) {
     case gavrel::ProgramAction::PrintHelp:
-      return Print(gavrel::HelpText(), stdout);
+      return Print(gavrel::HelpText(language), stdout, language);
     case gavrel::ProgramAction::PrintVersion:
-      return Print(gavrel::VersionText(), stdout);
+      return Print(gavrel::VersionText(), stdout, language);
     case gavrel::ProgramAction::UsageError:
-      Print(gavrel::UsageErrorText(asked.bad_argument), stderr);
+      Print(gavrel::UsageErrorText(asked.bad_argument, language), stderr, language);
       return 2;
     case gavrel::ProgramAction::OpenWindow:
     case gavrel::ProgramAction::SelfCheck:
@@ -78,11 +80,8 @@ int main(int argc, char** argv) {
   }
 
   if (!HasDisplay()) {
-    std::fputs(
-        "gavrel: no graphical display to open the window on (neither DISPLAY nor\n"
-        "WAYLAND_DISPLAY is set). Start it from a desktop session, over ssh -X, or\n"
-        "under a virtual display such as: xvfb-run -a bash scripts/run.sh\n",
-        stderr);
+    std::fputs(std::string(gavrel::ProgramWords(language, gavrel::ProgramText::kNoDisplay)).c_str(),
+               stderr);
     return 2;
   }
   QApplication app(argc, argv);
@@ -100,7 +99,7 @@ int main(int argc, char** argv) {
         QGuiApplication::platformName().toStdString(),
         QApplication::style() != nullptr ? QApplication::style()->name().toStdString() : "",
         translated);
-    const int written = Print(text, stdout);
+    const int written = Print(text, stdout, language);
     return written != 0 ? written : (translated ? 0 : 1);
   }
   {

@@ -27,6 +27,7 @@
 #include "app/latest_article_page.h"
 #include "app/open_address.h"
 #include "app/project_links.h"
+#include "app/resize_rule.h"
 #include "app/run_short_links.h"
 #include "app/short_link_page.h"
 #include "app/widget_text.h"
@@ -69,12 +70,13 @@ constexpr ControlRow kSettingsButton = {ControlKind::ImageButton, "按钮_设置
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       ui_(this),
       runner_(this) {
   setWindowTitle(QString::fromStdString(WindowCaption()));
   setWindowIcon(ProgramIcon());
-  setFixedSize(kClientWidth, kClientHeight);
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
   setFont(DefaultControlFont());
   UseButtonFace();
   setAutoFillBackground(true);
@@ -82,8 +84,7 @@ MainWindow::MainWindow(QWidget* parent)
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("高级选择夹"));
-  tabs_->setGeometry(0, 0, 504, 368);
-  tabs_->setFixedSize(504, 368);
+  RememberPlace(tabs_, QRect(0, 0, kTabsWidth, kTabsHeight), kStretchWidth | kStretchHeight);
   tabs_->setFocusPolicy(Qt::NoFocus);
   tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
   tabs_->tabBar()->setFont(SongTypeFont());
@@ -118,6 +119,12 @@ MainWindow::MainWindow(QWidget* parent)
   // The window's created event: with the focus on the note, no edit box
   // holds it when the window first shows, so both hints stay.
   ui_.FocusControl("透明标签1");
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitToHost(this, QSize(kClientWidth, kClientHeight));
+  FitToHost(tabs_, QSize(kTabsWidth, kTabsHeight));
 }
 
 MainWindow::~MainWindow() {

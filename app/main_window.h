@@ -86,6 +86,9 @@ class MainWindow final : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Larger than the default size: the boxes and the table grow
+  // (resize_rule.h); the default size is the least.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void AddLinkButtons();

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/user_language.h"
+
 namespace gavrel {
 
 enum class ProgramAction { OpenWindow, PrintHelp, PrintVersion, SelfCheck, UsageError };
@@ -31,10 +33,24 @@ struct ProgramArguments {
 // are not understood.
 [[nodiscard]] ProgramArguments ReadProgramArguments(std::span<const std::string_view> args);
 
-// "usage: gavrel [--help | --version | --self-check]\n"
-[[nodiscard]] std::string UsageLine();
-// The usage line, what the program does, the options and the exit statuses.
-[[nodiscard]] std::string HelpText();
+// The program's words before the window opens, in English and Chinese.
+enum class ProgramText {
+  kUsage,            // "usage: gavrel [--help | --version | --self-check]\n"
+  kAbout,            // what the program does, the options, the exit statuses
+  kUnknownArgument,  // "gavrel: unknown argument '"
+  kTryHelp,          // where to look for more
+  kNoDisplay,        // there is no display to open the window on
+  kCannotWrite,      // the help or version could not be written
+  kLast = kCannotWrite,
+};
+
+// The text of id in language ("" past kLast). Both languages of a text end
+// alike (a line end, or none).
+[[nodiscard]] std::string_view ProgramWords(Language language, ProgramText id);
+
+// The usage line, what the program does, the options and the exit
+// statuses, in language.
+[[nodiscard]] std::string HelpText(Language language);
 // "gavrel <major.minor.patch>\n", the project's version.
 [[nodiscard]] std::string VersionText();
 // What --self-check found once Qt has started: the version line, then
@@ -45,6 +61,6 @@ struct ProgramArguments {
 
 // What a UsageError prints: which argument was not understood, the usage
 // line, and where to look for more.
-[[nodiscard]] std::string UsageErrorText(std::string_view bad_argument);
+[[nodiscard]] std::string UsageErrorText(std::string_view bad_argument, Language language);
 
 }  // namespace gavrel

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "app/control_factory.h"
+#include "app/resize_rule.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
 #include "app/widget_text.h"
@@ -25,9 +26,11 @@ void TabPage::SetControlsVisible(bool visible) {
 void TabPage::AddControls(std::span<const ControlRow> rows) {
   for (const ControlRow& row : rows) {
     QWidget* control = MakeControl(row, tabs_);
+    JoinPlaceGroup(control, this);
     control->hide();
     controls_.emplace_back(control);
   }
+  FitToHost(tabs_, QSize(kTabsWidth, kTabsHeight));
 }
 
 void TabPage::WireCopyButtons(std::span<const CopyPair> pairs, Controls& ui) {

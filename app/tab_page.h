@@ -48,6 +48,11 @@ struct PageServices {
   const FetchSettings& fetch;
 };
 
+// The tab control's size in a window of the default size; the controls'
+// places in the control tables are for it.
+inline constexpr int kTabsWidth = 504;
+inline constexpr int kTabsHeight = 368;
+
 class TabPage : public QWidget {
  public:
   // Shows or hides every control of the page.
@@ -78,7 +83,8 @@ class TabPage : public QWidget {
   explicit TabPage(QTabWidget* tabs);
   [[nodiscard]] QTabWidget* Tabs() const { return tabs_; }
 
-  // Makes the rows' widgets as children of the tab control, hidden.
+  // Makes the rows' widgets as children of the tab control, hidden, placed
+  // for the tab control's size now (resize_rule.h).
   void AddControls(std::span<const ControlRow> rows);
   // Each copy button puts the text its box holds now on the clipboard and
   // says so on the status line; its box becomes a result box.

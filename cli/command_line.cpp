@@ -261,6 +261,17 @@ bool OptionTakesNextValue(std::string_view arg) {
   return false;
 }
 
+std::vector<std::string> OptionSpellings() {
+  std::vector<std::string> spellings = {"--help", "-h", "--version", "-V"};
+  auto add = [&](std::string_view longName, char shortName) {
+    spellings.push_back("--" + std::string(longName));
+    if (shortName != 0) spellings.push_back(ShortOption(shortName));
+  };
+  for (const auto& v : ValueOptions()) add(v.longName, v.shortName);
+  for (const auto& s : Switches()) add(s.longName, s.shortName);
+  return spellings;
+}
+
 std::string_view CommandName(Command command) {
   switch (command) {
     case Command::kArticle: return "article";

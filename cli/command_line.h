@@ -86,6 +86,11 @@ struct ParsedCommandLine {
 // ("-o", "--interval"; not "--interval=5", not a switch).
 [[nodiscard]] bool OptionTakesNextValue(std::string_view arg);
 
+// Every option of the batch commands as it is typed, long ones ("--json",
+// "--output") and short ones ("-o"), --help and --version included; for the
+// help, the manual page and the shell completions to be checked against.
+[[nodiscard]] std::vector<std::string> OptionSpellings();
+
 // The command's name as typed: "article", "latest", "resolve".
 [[nodiscard]] std::string_view CommandName(Command command);
 

@@ -9,14 +9,16 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "text/user_language.h"
 
 namespace gavrel::cli {
 
-// The whole program's help; with a command, that command's help with
-// examples.
-[[nodiscard]] std::string HelpText(std::optional<Command> command = std::nullopt);
+// The whole program's help in language; with a command, that command's
+// help with examples. Both languages name every option.
+[[nodiscard]] std::string HelpText(Language language,
+                                   std::optional<Command> command = std::nullopt);
 [[nodiscard]] std::string VersionText();
-// The line that follows a usage error.
-[[nodiscard]] std::string UsageHint();
+// The line that follows a usage error, in language.
+[[nodiscard]] std::string UsageHint(Language language);
 
 }  // namespace gavrel::cli

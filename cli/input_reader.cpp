@@ -198,6 +198,10 @@ InputList InputsFromStream(std::FILE* stream, const std::string& name, Command c
     }
     collector.Feed(std::string_view(block.get(), got));
     offset += got;
+    // The end was seen during this read: stop here. Asking again would wait
+    // for a second Ctrl+D on a terminal, since a read this large goes to the
+    // system directly and does not look at the stream's end-of-file mark.
+    if (std::feof(stream)) break;
   }
   if (std::ferror(stream)) {
     return {.inputs = {},

@@ -18,6 +18,7 @@
 #include "cli/store_program.h"
 #include "cli/input_reader.h"
 #include "cli/interrupt.h"
+#include "cli/messages.h"
 #include "cli/output_sink.h"
 #include "cli/platform_files.h"
 #include "cli/exchange_log.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 4;
 
-void Say(const std::string& message) {
+void Tell(const std::string& message) {
   std::fputs(("gavrel-cli: " + message + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
@@ -56,37 +57,37 @@ std::string Quoted(std::string_view s) {
 }
 
 // How the user can carry on after a stop.
-std::string CarryOn(const CliOptions& o) {
-  if (o.outputFile.empty()) return "write the batch to a file with -o FILE to carry it on later with --resume";
-  return "carry on later with the same command and --resume -o " + Quoted(o.outputFile);
+std::string CarryOn(Language l, const CliOptions& o) {
+  if (o.outputFile.empty()) return Say(l, Message::kCarryOnWithoutFile);
+  return Say(l, Message::kCarryOnWithFile, {Quoted(o.outputFile)});
 }
 
-int Finish(const CliOptions& o, const BatchResult& r, OutputSink& sink, bool progressShown,
-           double seconds) {
+int Finish(Language l, const CliOptions& o, const BatchResult& r, OutputSink& sink,
+           bool progressShown, double seconds) {
   const BatchSummary& s = r.summary;
   if (!sink.Close() && !r.writeFailed) {
-    Say(sink.Error());
+    Tell(sink.Error());
     return kOutputError;
   }
-  const std::string left = std::to_string(r.Left()) + " of " + std::to_string(s.total) +
-                           " inputs are not done";
+  const std::string left =
+      Say(l, Message::kNotDone, {std::to_string(r.Left()), std::to_string(s.total)});
+  const std::string separator = l == Language::kChinese ? "；" : "; ";
   if (r.writeFailed) {
-    Say(sink.Error() + "; " + std::to_string(s.records) + " records were written before it, " +
-        left + ".");
+    Tell(Say(l, Message::kWriteFailed, {sink.Error(), std::to_string(s.records), left}));
   } else if (s.cancelled) {
-    Say("interrupted; " + left + (r.Left() > 0 ? "; " + CarryOn(o) : std::string()) + ".");
+    Tell(Say(l, Message::kInterrupted,
+             {left, r.Left() > 0 ? separator + CarryOn(l, o) : std::string()}));
   } else if (s.blocked) {
-    Say("stopped: " + Quoted(r.stopInput) + " met a block (" +
-        std::string(LookupStatusName(s.stopStatus)) + ": " +
-        TextToUtf8(StatusNotice(s.stopStatus)) + "); " + left + ". Wait a while, then " +
-        CarryOn(o) + ".");
+    Tell(Say(l, Message::kStoppedByBlock,
+             {Quoted(r.stopInput), LookupStatusName(s.stopStatus),
+              TextToUtf8(StatusNotice(s.stopStatus)), left, CarryOn(l, o)}));
   } else if (s.transient > 0 && !o.quiet) {
-    Say(std::to_string(s.records) + " records, " + std::to_string(s.records - s.ok) +
-        " not ok; " + std::to_string(s.transient) +
-        " failed for a reason that may pass (network, block); " + CarryOn(o) + ".");
+    Tell(Say(l, Message::kSummaryTransient,
+             {std::to_string(s.records), std::to_string(s.records - s.ok),
+              std::to_string(s.transient), CarryOn(l, o)}));
   } else if (progressShown) {
-    Say(std::to_string(s.records) + " records, " + std::to_string(s.records - s.ok) +
-        " not ok, in " + ClockText(seconds) + ".");
+    Tell(Say(l, Message::kSummary,
+             {std::to_string(s.records), std::to_string(s.records - s.ok), ClockText(seconds)}));
   }
   return ExitStatus(r, InterruptSignal());
 }
@@ -97,16 +98,17 @@ int RunProgram(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // history and watch work on the history file; they have their own program.
   if (const auto status = RunStoreProgram(args)) return *status;
+  const Language l = UserLanguage();
   const ParsedCommandLine parsed = ParseCommandLine(args);
   switch (parsed.action) {
     case ParsedCommandLine::Action::kHelp:
-      std::fputs(HelpText(parsed.helpCommand).c_str(), stdout);
+      std::fputs(HelpText(l, parsed.helpCommand).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kOutputError;
     case ParsedCommandLine::Action::kVersion:
       std::fputs(VersionText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kOutputError;
     case ParsedCommandLine::Action::kUsageError:
-      std::fputs(("gavrel-cli: " + parsed.error + "\n" + UsageHint()).c_str(), stderr);
+      std::fputs(("gavrel-cli: " + parsed.error + "\n" + UsageHint(l)).c_str(), stderr);
       return kUsageError;
     case ParsedCommandLine::Action::kRun: break;
   }
@@ -115,7 +117,7 @@ int RunProgram(int argc, char** argv) {
   const bool talkative = !o.quiet && IsTerminal(stderr);
 
   if (!o.caCertFile.empty() && !IsReadable(o.caCertFile)) {
-    Say("cannot read --cacert " + Quoted(o.caCertFile) + ": " + std::strerror(errno));
+    Tell(Say(l, Message::kCannotReadCaCert, {Quoted(o.caCertFile), std::strerror(errno)}));
     return kUsageError;
   }
 
@@ -123,21 +125,21 @@ int RunProgram(int argc, char** argv) {
   InputList list;
   if (!o.inputs.empty()) {
     list = InputsFromArguments(o.inputs, o.command);
-    if (list.inputs.empty()) list.error = "the arguments hold no input";
+    if (list.inputs.empty()) list.error = Say(l, Message::kArgumentsHoldNoInput);
   } else {
     const std::string path = o.inputFile.empty() ? "-" : o.inputFile;
     if (path == "-" && IsTerminal(stdin) && !o.quiet) {
-      Say("reading the inputs from the terminal; end them with Ctrl+D");
+      Tell(Say(l, Message::kReadingFromTerminal));
     }
     list = InputsFromFile(path, o.command);
   }
   if (!list.error.empty()) {
-    Say(list.error);
+    Tell(list.error);
     return kUsageError;
   }
 
   if (format == OutputFormat::kXlsx && o.resume) {
-    Say("--resume cannot carry on an .xlsx workbook; write CSV or JSON lines to resume");
+    Tell(Say(l, Message::kResumeNoWorkbook));
     return kUsageError;
   }
 
@@ -145,7 +147,7 @@ int RunProgram(int argc, char** argv) {
   if (o.resume) {
     resume = ReadResumeState(o.outputFile, format, o.command);
     if (!resume.error.empty()) {
-      Say(resume.error);
+      Tell(resume.error);
       return kUsageError;
     }
   }
@@ -153,7 +155,7 @@ int RunProgram(int argc, char** argv) {
   // Writing over the file the inputs came from would lose the list.
   if (!o.inputFile.empty() && o.inputFile != "-" && !o.outputFile.empty() &&
       IsSameFile(o.inputFile, o.outputFile)) {
-    Say("-o " + Quoted(o.outputFile) + " is the input file itself; write the records elsewhere");
+    Tell(Say(l, Message::kOutputIsInput, {Quoted(o.outputFile)}));
     return kUsageError;
   }
 
@@ -166,7 +168,7 @@ int RunProgram(int argc, char** argv) {
   if (!workbook && !o.outputFile.empty() &&
       !(o.resume ? sink.OpenReplacement(o.outputFile)
                  : sink.OpenFile(o.outputFile, OutputSink::Mode::kCreate, 0))) {
-    Say(sink.Error() + "; nothing was fetched");
+    Tell(Say(l, Message::kNothingFetched, {sink.Error()}));
     return kOutputError;
   }
 
@@ -187,8 +189,8 @@ int RunProgram(int argc, char** argv) {
       const auto it = resume.latest.find(input);
       if (it != resume.latest.end() && !IsTransient(it->second.status)) ++done;
     }
-    Say(std::to_string(done) + " of " + std::to_string(list.inputs.size()) +
-        " inputs are already done in " + Quoted(o.outputFile));
+    Tell(Say(l, Message::kAlreadyDone,
+             {std::to_string(done), std::to_string(list.inputs.size()), Quoted(o.outputFile)}));
   }
 
   // The history: what this run fetches is kept; with --skip-known, inputs
@@ -196,7 +198,7 @@ int RunProgram(int argc, char** argv) {
   HistoryRecorder history(!o.noHistory, o.command);
   if (o.skipKnownDays) {
     const std::size_t known = history.TakeKnown(list.inputs, *o.skipKnownDays, resume.latest);
-    if (talkative) Say(std::to_string(known) + " inputs are taken from the history");
+    if (talkative) Tell(Say(l, Message::kFromHistory, {std::to_string(known)}));
   }
 
   BatchOptions options{.tool = o.command,
@@ -207,7 +209,7 @@ int RunProgram(int argc, char** argv) {
                        .maxBlockWaitSeconds = o.maxWaitSeconds,
                        .earlier = std::move(resume.latest)};
   options.firstBlockWaitSeconds = std::min(options.firstBlockWaitSeconds, o.maxWaitSeconds);
-  Progress progress(talkative, list.inputs.size());
+  Progress progress(talkative, list.inputs.size(), stderr, l);
   if (o.verbose) {
     options.fetch.observer = [&progress](const ExchangeEvent& event) {
       progress.Clear();
@@ -230,12 +232,12 @@ int RunProgram(int argc, char** argv) {
   if (workbook) {
     const XlsxResult written = workbook->Finish();
     if (!written.ok) {
-      Say("cannot write " + Quoted(o.outputFile) + ": " + written.detail + "; " +
-          std::to_string(result.summary.records) + " records were lost");
+      Tell(Say(l, Message::kWorkbookLost,
+               {Quoted(o.outputFile), written.detail, std::to_string(result.summary.records)}));
       return kOutputError;
     }
   }
-  return Finish(o, result, sink, talkative, seconds);
+  return Finish(l, o, result, sink, talkative, seconds);
 }
 
 }  // namespace gavrel::cli

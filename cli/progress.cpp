@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cli/messages.h"
 #include "cli/terminal_width.h"
 
 namespace gavrel::cli {
@@ -15,8 +16,12 @@ std::string ClockText(double seconds) {
   return text;
 }
 
-Progress::Progress(bool enabled, std::size_t total, std::FILE* stream)
-    : enabled_(enabled), total_(total), stream_(stream), start_(std::chrono::steady_clock::now()) {
+Progress::Progress(bool enabled, std::size_t total, std::FILE* stream, Language language)
+    : enabled_(enabled),
+      total_(total),
+      stream_(stream),
+      language_(language),
+      start_(std::chrono::steady_clock::now()) {
   if (!enabled_) return;
   timer_ = std::thread([this] {
     std::unique_lock lock(mutex_);
@@ -54,19 +59,39 @@ void Progress::Redraw() {
 
 std::string Progress::Fit(std::string line, std::size_t width) {
   // One column stays free: a line that fills the last column makes some
-  // terminals wrap at once. The line is ASCII, one column a byte.
-  if (width > 1 && line.size() > width - 1) line.resize(width - 1);
+  // terminals wrap at once. A character of three or four UTF-8 bytes (the
+  // Chinese ones) is taken to fill two columns, any other one.
+  if (width <= 1) return line;
+  std::size_t columns = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    std::size_t bytes = 1;
+    if (lead >= 0xF0) {
+      bytes = 4;
+    } else if (lead >= 0xE0) {
+      bytes = 3;
+    } else if (lead >= 0xC0) {
+      bytes = 2;
+    }
+    const std::size_t wide = bytes >= 3 ? 2 : 1;
+    if (columns + wide > width - 1) break;
+    columns += wide;
+    i += bytes;
+  }
+  if (i < line.size()) line.resize(i);
   return line;
 }
 
 void Progress::DrawLocked() {
   const double spent =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::string line = std::to_string(done_) + "/" + std::to_string(total_) + " done, " +
-                     std::to_string(failed_) + " failed, " + ClockText(spent) + " spent";
+  std::string line = Say(language_, Message::kProgress,
+                         {std::to_string(done_), std::to_string(total_), std::to_string(failed_),
+                          ClockText(spent)});
   if (done_ > 0 && done_ < total_) {
     const double left = spent / static_cast<double>(done_) * static_cast<double>(total_ - done_);
-    line += ", about " + ClockText(left) + " left";
+    line += Say(language_, Message::kProgressLeft, {ClockText(left)});
   }
   line = Fit(std::move(line), TerminalWidth(stream_));
   // Carriage return, the line, then erase to its end (what an older,

@@ -25,11 +25,14 @@
 #include <string>
 #include <thread>
 
+#include "text/user_language.h"
+
 namespace gavrel::cli {
 
 class Progress {
  public:
-  Progress(bool enabled, std::size_t total, std::FILE* stream = stderr);
+  Progress(bool enabled, std::size_t total, std::FILE* stream = stderr,
+           Language language = Language::kEnglish);
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -38,7 +41,8 @@ class Progress {
   void Show(std::size_t done, std::size_t failed);
   // Draws the last state again with the time now.
   void Redraw();
-  // Draws the line, shortened to at most width columns (0: as it is).
+  // The line (UTF-8), shortened to fewer than width columns (0: as it
+  // is): cut between characters, a Chinese character taking two columns.
   static std::string Fit(std::string line, std::size_t width);
   // Takes the line off the screen.
   void Clear();
@@ -50,6 +54,7 @@ class Progress {
   bool enabled_;
   std::size_t total_;
   std::FILE* stream_;
+  Language language_;
   std::chrono::steady_clock::time_point start_;
   std::size_t done_ = 0, failed_ = 0;
   bool drawn_ = false;

@@ -208,7 +208,7 @@ std::optional<int> RunStoreProgram(const std::vector<std::string_view>& args) {
   const auto parsed = ParseStoreCommandLine(args, NowSeconds());
   if (!parsed) return std::nullopt;
   if (parsed->usageError) {
-    std::fputs(("gavrel-cli: " + parsed->error + "\n" + UsageHint()).c_str(),
+    std::fputs(("gavrel-cli: " + parsed->error + "\n" + UsageHint(UserLanguage())).c_str(),
                stderr);
     return kUsageError;
   }

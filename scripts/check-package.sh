@@ -39,6 +39,7 @@ wanted=(
   "./usr/share/metainfo/$id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$id.svg"
   ./usr/share/man/man1/gavrel.1.gz
+  ./usr/share/man/zh_CN/man1/gavrel.1.gz
 )
 sides=(16 22 24 32 48 64 128 256)
 for side in "${sides[@]}"; do
@@ -46,7 +47,11 @@ for side in "${sides[@]}"; do
 done
 if [[ -f cli/CMakeLists.txt ]]; then
   wanted+=(./usr/bin/gavrel-cli)
-  [[ -f cli/gavrel-cli.1 ]] && wanted+=(./usr/share/man/man1/gavrel-cli.1.gz)
+  [[ -f cli/gavrel-cli.1 ]] && wanted+=(./usr/share/man/man1/gavrel-cli.1.gz
+                                        ./usr/share/man/zh_CN/man1/gavrel-cli.1.gz)
+  wanted+=(./usr/share/bash-completion/completions/gavrel-cli
+           ./usr/share/zsh/vendor-completions/_gavrel-cli
+           ./usr/share/fish/vendor_completions.d/gavrel-cli.fish)
 fi
 for path in "${wanted[@]}"; do
   grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
@@ -64,8 +69,17 @@ for side in "${sides[@]}"; do
   file -b "$png" | grep -q "^PNG image data, $side x $side," || fail "$png is not a $side x $side PNG"
 done
 file -b "$share/icons/hicolor/scalable/apps/$id.svg" | grep -q SVG || fail "the scalable icon is not an SVG"
-for page in "$share"/man/man1/*.gz; do
+for page in "$share"/man/man1/*.gz "$share"/man/zh_CN/man1/*.gz; do
   gzip -t "$page" || fail "$page is not a whole gzip file"
+  # As man shows it, in the page's language: no warning from groff.
+  warnings=$(LANG=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [[ -z "$warnings" ]] || fail "man warns about $page: $warnings"
+done
+# The bash completion, as installed, offers the commands.
+offered=$(bash -c 'source "$1"; COMP_WORDS=(gavrel-cli ""); COMP_CWORD=1; _gavrel_cli
+                   printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/gavrel-cli")
+for command in article latest resolve history watch; do
+  grep -qx "$command" <<<"$offered" || fail "the bash completion does not offer $command"
 done
 
 # The programs answer without a display; --version names the version as a

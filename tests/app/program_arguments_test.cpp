@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_arguments.h"
 #include "tests/support/run_program.h"
 #include "version/version.h"
 
@@ -19,8 +20,13 @@ using gavrel::testing::RunProgram;
 const std::string kUsage = "usage: gavrel [--help | --version | --self-check]\n";
 const std::string kVersionLine = std::string("gavrel ") + gavrel::kVersion + "\n";
 
-std::vector<std::string> WithoutDisplay() {
-  return CurrentEnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+// No display, and English: the locale variables are set to a non-Chinese
+// value unless the test names one.
+std::vector<std::string> WithoutDisplay(const std::string& lang = "LANG=C.UTF-8") {
+  std::vector<std::string> env = CurrentEnvironmentWithout(
+      {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANG"});
+  env.push_back(lang);
+  return env;
 }
 
 TEST(ProgramArguments, AnswersOrRefusesWithoutADisplay) {
@@ -91,6 +97,53 @@ TEST(ProgramArguments, SelfCheckSaysWhatQtFound) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(run.out.starts_with(kVersionLine + "platform: offscreen\nstyle: ")) << run.out;
   EXPECT_TRUE(run.out.ends_with("\nQt translations: loaded\n")) << run.out;
+}
+
+// Every text has both languages, and the help is whole in both.
+TEST(ProgramArguments, EveryTextHasBothLanguages) {
+  for (int i = 0; i <= static_cast<int>(gavrel::ProgramText::kLast); ++i) {
+    SCOPED_TRACE(i);
+    const auto id = static_cast<gavrel::ProgramText>(i);
+    const std::string_view english = gavrel::ProgramWords(gavrel::Language::kEnglish, id);
+    const std::string_view chinese = gavrel::ProgramWords(gavrel::Language::kChinese, id);
+    EXPECT_FALSE(english.empty());
+    EXPECT_FALSE(chinese.empty());
+    EXPECT_EQ(english.ends_with('\n'), chinese.ends_with('\n'));
+    EXPECT_NE(english, chinese);
+  }
+}
+
+TEST(ProgramArguments, SpeaksTheSystemsLanguage) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> variables;  // LANG first
+    std::string usage, unknown, exitStatus;
+  };
+  const Case cases[] = {
+      {"Chinese LANG", {"LANG=zh_CN.UTF-8"}, "用法：gavrel", "gavrel：无法识别的参数 '-x'", "退出状态"},
+      {"Chinese LC_ALL", {"LANG=C.UTF-8", "LC_ALL=zh_TW.UTF-8"}, "用法：gavrel", "gavrel：无法识别的参数 '-x'",
+       "退出状态"},
+      {"English LANG", {"LANG=C.UTF-8"}, "usage: gavrel", "gavrel: unknown argument '-x'",
+       "Exit status"},
+      {"LC_ALL over a Chinese LANG", {"LANG=zh_CN.UTF-8", "LC_ALL=C"}, "usage: gavrel", "gavrel: unknown argument '-x'",
+       "Exit status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> env = WithoutDisplay(c.variables.front());
+    env.insert(env.end(), c.variables.begin() + 1, c.variables.end());
+    const ProgramRun help = RunProgram(GAVREL_PROGRAM, {"--help"}, env);
+    EXPECT_EQ(help.exit_code, 0) << help.err;
+    EXPECT_TRUE(help.out.starts_with(c.usage)) << help.out;
+    EXPECT_NE(help.out.find(c.exitStatus), std::string::npos) << help.out;
+    for (const char* part : {"-h, --help", "-v, --version", "--self-check", "查询公众号id", "搜索订阅号最新文章",
+                             "短链接转长连接"}) {
+      EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+    const ProgramRun bad = RunProgram(GAVREL_PROGRAM, {"-x"}, env);
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_TRUE(bad.err.starts_with(c.unknown)) << bad.err;
+  }
 }
 
 // Output that cannot be written is a failure, not a silent success.

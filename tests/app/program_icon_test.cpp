@@ -3,7 +3,10 @@
 // packaging/program-icon.svg. These tests keep the two the same picture.
 #include <cstdlib>
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
@@ -53,6 +56,31 @@ TEST(ProgramIcon, DrawnAtEveryInstalledSize) {
     EXPECT_LT(qAlpha(icon.pixel(0, 0)), 32);
     EXPECT_EQ(qAlpha(icon.pixel(side / 2, 0)), 255);
   }
+}
+
+// The window's icon at sizes between and beyond the installed ones is
+// drawn at that size, not scaled from a neighbour: every pixel is the
+// drawing's own at that size (a scaled one blurs the one-pixel edge of the
+// rounded square).
+TEST(ProgramIcon, EverySizeIsDrawnAtThatSize) {
+  int argc = 3;
+  char name[] = "program_icon_test";
+  char option[] = "-platform";
+  char platform[] = "offscreen";
+  char* argv[] = {name, option, platform, nullptr};
+  const QGuiApplication app(argc, argv);
+  const QIcon icon = gavrel::ProgramIcon();
+  for (int side : {20, 40, 100, 512}) {
+    SCOPED_TRACE(side);
+    const QPixmap pixmap = icon.pixmap(QSize(side, side));
+    ASSERT_EQ(pixmap.size(), QSize(side, side));
+    EXPECT_EQ(ShareDiffering(pixmap.toImage(), gavrel::ProgramIconImage(side), 0), 0.0);
+  }
+  // Not square: the square drawing of the smaller side, centred.
+  const QImage wide = icon.pixmap(QSize(48, 32)).toImage();
+  ASSERT_EQ(wide.size(), QSize(48, 32));
+  EXPECT_EQ(ShareDiffering(wide.copy(8, 0, 32, 32), gavrel::ProgramIconImage(32), 0), 0.0);
+  EXPECT_EQ(qAlpha(wide.pixel(2, 16)), 0);
 }
 
 TEST(ProgramIcon, ScalablePictureMatchesTheDrawing) {

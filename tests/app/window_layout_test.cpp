@@ -181,9 +181,8 @@ class WindowLayoutTest final : public WindowTest {
   void windowFixedCentredWithItsIcon() {
     QCOMPARE(window_->size(), QSize(504, 412));
     QCOMPARE(window_->minimumSize(), QSize(504, 412));
-    QCOMPARE(window_->maximumSize(), QSize(504, 412));
+    // Larger sizes are allowed (window_resize_test).
     const Qt::WindowFlags flags = window_->windowFlags();
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowSystemMenuHint);

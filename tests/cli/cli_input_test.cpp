@@ -210,5 +210,37 @@ TEST_F(CliTest, DashAsOutputIsStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
+// Inputs typed at a terminal end on one Ctrl+D at the start of a line, as
+// the message before them says; a program still waiting is killed at the
+// limit, ten times its own time-out.
+TEST(CliTerminalInput, OneCtrlDEndsTheInputs) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    int exitCode;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a line, then Ctrl+D", "https://mp.weixin.qq.com/s/a1\n\x04", 1, "network_failure"},
+      {"two lines, then Ctrl+D", "https://mp.weixin.qq.com/s/a1\nhtp:/y\n\x04", 1,
+       "bad_address"},
+      {"Ctrl+D at once", "\x04", 2, "standard input holds no address"},
+  };
+  constexpr int kTimeoutSeconds = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun r = RunCliTypingOnTerminal(
+        // The address is sent to a closed port of this machine: refused at once.
+        {"resolve", "--no-history", "--retries", "0", "--noproxy", "*", "--connect-to",
+         "mp.weixin.qq.com:443:127.0.0.1:9", "--timeout", std::to_string(kTimeoutSeconds)},
+        {"LC_ALL=", "LC_MESSAGES=", "LANG=C.UTF-8"}, c.typed,
+        std::chrono::seconds(10 * kTimeoutSeconds));
+    EXPECT_FALSE(r.killedForTime) << "still waiting for input after one Ctrl+D:\n" << r.out;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+    EXPECT_NE(r.out.find("end them with Ctrl+D"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace gavrel::testing

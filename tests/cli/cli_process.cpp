@@ -166,6 +166,13 @@ CliRun CliProcess::Finish(std::chrono::seconds limit) {
 
 CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
                         std::chrono::seconds limit, unsigned short columns) {
+  return RunCliTypingOnTerminal(args, env, std::nullopt, limit, columns);
+}
+
+CliRun RunCliTypingOnTerminal(const std::vector<std::string>& args,
+                              const std::vector<std::string>& env,
+                              const std::optional<std::string>& typed,
+                              std::chrono::seconds limit, unsigned short columns) {
   CliRun run;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -180,9 +187,10 @@ CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<
   const std::string slave = ::ptsname(master);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!typed) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_RDWR | O_NOCTTY, 0);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (typed) posix_spawn_file_actions_adddup2(&actions, 1, 0);
   std::vector<std::string> argv = {GAVREL_CLI_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envp = Environment(env);
@@ -195,6 +203,14 @@ CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<
   if (failed != 0) {
     ::close(master);
     throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(failed));
+  }
+  // What the user types goes in through the terminal's line discipline,
+  // which turns a Ctrl+D (0x04) into the end of the input.
+  if (typed && ::write(master, typed->data(), typed->size()) != static_cast<ssize_t>(typed->size())) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    throw std::runtime_error("cannot type on the pseudo-terminal");
   }
   // The terminal is read until the program has ended and nothing is left.
   const auto deadline = std::chrono::steady_clock::now() + limit;

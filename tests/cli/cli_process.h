@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,14 @@ class CliProcess {
 // default for a new pseudo-terminal).
 CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
                         std::chrono::seconds limit, unsigned short columns = 0);
+
+// The same with standard input on that terminal too, typed written to it
+// as a user types ("a\n\x04": a line, then Ctrl+D); nullopt: standard input
+// is /dev/null.
+CliRun RunCliTypingOnTerminal(const std::vector<std::string>& args,
+                              const std::vector<std::string>& env,
+                              const std::optional<std::string>& typed,
+                              std::chrono::seconds limit, unsigned short columns = 0);
 
 // Starts, then finishes within limit.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& stdinFile = "",
