@@ -294,6 +294,22 @@ build_qtbase() {
     -DFEATURE_tabletevent=OFF
 }
 
+# OpenSSL for the tests only: the loopback servers the tests talk to are
+# built on it. The programs never link it; they keep Windows' own TLS.
+# Only the two static libraries and their headers are built and installed.
+build_openssl() {
+  nice -n 19 perl "$1/Configure" mingw64 --cross-compile-prefix="$triplet-" CC=gcc-posix \
+    --prefix="$2" --openssldir="$2/ssl" --libdir=lib \
+    no-shared no-tests no-module no-engine
+  nice -n 19 make -j "$jobs" build_libs
+  make install_dev
+}
+
+# The libraries only the tests need.
+build_test_dependencies() {
+  build_library openssl openssl
+}
+
 build_dependencies() {
   install_missing "${host_packages[@]}"
   ensure_deb_src
@@ -419,7 +435,7 @@ check_package() {
 case "${1:-build}" in
   deps) build_dependencies ;;
   build) build_dependencies; build_project OFF ;;
-  test) build_dependencies; run_tests ;;
+  test) build_dependencies; build_test_dependencies; run_tests ;;
   package) build_dependencies; make_packages ;;
   check-package) build_dependencies; check_package ;;
   *) die "usage: windows.sh [build | test | package | deps]" ;;
