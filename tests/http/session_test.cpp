@@ -46,7 +46,7 @@ TEST(WebSession, ConnectionsReusedOnlyWithinASession) {
       WebVisitArgs call{.url = s.Url("/p?n=" + std::to_string(i)), .timeoutSeconds = 5};
       if (c.withSession) call.session = &session;
       EXPECT_EQ(WebVisit(call), "page");
-      EXPECT_EQ(call.statusText, "200 OK");
+      EXPECT_EQ(call.statusText, "200 OK") << call.errorDetail;
     }
     EXPECT_EQ(s.ConnectionCount() - before, c.wantConnections);
   }

@@ -5,7 +5,9 @@
 // which thread's pumps a call runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,8 +32,16 @@ using testing::Request;
 using testing::Response;
 using testing::ScopedEngineRoutes;
 
+// Whether part is in text, ASCII case ignored (the TLS library writes
+// "certificate" or "CertGetCertificateChain").
 bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+  const auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), sameLetter) !=
+             text.end() ||
+         part.empty();
 }
 
 // Restores the message and wait pumps of the process after a test.
@@ -289,8 +299,6 @@ TEST(WebVisitRoots, CaCertFileAndConnectToWithoutTestSettings) {
       {"an entry for another host first", root.AsText(),
        {"weixin.sogou.com:80:127.0.0.1:1", route}, "secure page", "200 OK", NetFailure::kNone, "",
        true},
-      {"no file: the system's roots do not know the server", "", {route}, "",
-       EngineMessage(EngineFailure::kSend), NetFailure::kCertificate, "", true},
       {"a file with another root", strangerRoot.AsText(), {route}, "",
        EngineMessage(EngineFailure::kSend), NetFailure::kCertificate, "", true},
       {"a file that does not exist", root.AsText() + ".missing", {route}, "",
@@ -329,6 +337,34 @@ TEST(WebVisitRoots, CaCertFileAndConnectToWithoutTestSettings) {
     ASSERT_EQ(tls.RequestCount(), 1u);
     EXPECT_EQ(tls.Requests()[0].Header("Host"), "mp.weixin.qq.com");
   }
+}
+
+// Without a roots file or a test root the engine trusts the system's roots,
+// which do not know the test root: refused, through the test settings'
+// routes and through the caller's connect-to entries alike.
+TEST(WebVisitRoots, SystemRootsDoNotKnowTheTestRoot) {
+  LoopbackServer tls(LoopbackServer::Options{.tls = true});
+  tls.SetFallback([](const Request&) { return Response::Html("should not be read"); });
+  const std::string route = "mp.weixin.qq.com:443:127.0.0.1:" + std::to_string(tls.Port());
+  struct Case {
+    const char* name;
+    std::vector<HostRoute> testRoutes;  // through the test settings, trusting no test root
+    std::vector<Text> connectTo;        // the caller's own entries
+  };
+  const Case cases[] = {
+      {"test settings' route, no test root", {{"mp.weixin.qq.com:443", tls}}, {}},
+      {"connect-to entry, no roots file", {}, {route}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEngineRoutes routes(c.testRoutes, std::string());
+    WebVisitArgs call{.url = "https://mp.weixin.qq.com/s?x=1", .timeoutSeconds = 5};
+    call.connectTo = c.connectTo;
+    EXPECT_EQ(WebVisit(call), "");
+    EXPECT_EQ(call.statusText, EngineMessage(EngineFailure::kSend)) << call.errorDetail;
+    EXPECT_EQ(call.failure, NetFailure::kCertificate);
+  }
+  EXPECT_EQ(tls.RequestCount(), 0u);
 }
 
 // ---------------------------------------------------------------------------
