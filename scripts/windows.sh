@@ -14,7 +14,8 @@
 #   windows.sh deps      only the libraries below
 #
 # The libraries the programs need (PCRE2, zlib, curl with Windows' own TLS,
-# GoogleTest, libxlsxwriter, SQLite, pugixml, Qt's qtbase) are built from
+# GoogleTest, libxlsxwriter, SQLite, pugixml, Qt's qtbase; for the tests
+# only, OpenSSL for their loopback servers) are built from
 # Debian's own source packages ("apt-get source"; a deb-src line for the
 # Debian archive this machine already uses is added when missing) into a
 # cache outside the source tree:
