@@ -2,7 +2,8 @@
 // message loop. At start-up it reads the user's settings (proxy, pause,
 // time-out: tool_settings.h); nothing is saved at the end.
 // --help and --version are answered before Qt starts, so they work without
-// a display.
+// a display; --self-check starts Qt, makes the window without showing it,
+// says what it found and exits.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QStyle>
 
 #include "app/artwork.h"
 #include "app/main_window.h"
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
       Print(gavrel::UsageErrorText(asked.bad_argument), stderr);
       return 2;
     case gavrel::ProgramAction::OpenWindow:
+    case gavrel::ProgramAction::SelfCheck:
       break;
   }
 
@@ -89,9 +92,17 @@ int main(int argc, char** argv) {
   // Lets Wayland compositors match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(gavrel::kApplicationId));
   QApplication::setWindowIcon(gavrel::ProgramIcon());
-  gavrel::LoadQtTranslations(app);
+  const bool translated = gavrel::LoadQtTranslations(app);
 
   gavrel::MainWindow window;
+  if (asked.action == gavrel::ProgramAction::SelfCheck) {
+    const std::string text = gavrel::SelfCheckText(
+        QGuiApplication::platformName().toStdString(),
+        QApplication::style() != nullptr ? QApplication::style()->name().toStdString() : "",
+        translated);
+    const int written = Print(text, stdout);
+    return written != 0 ? written : (translated ? 0 : 1);
+  }
   {
     const QSettings settings;
     window.UseToolSettings(gavrel::LoadToolSettings(settings));

@@ -218,6 +218,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void MainWindow::SetFetchSettings(const FetchSettings& settings) {
+  fetch_ = settings;
+  fetch_.sogouCookies = &sogouCookies_;
+}
+
 void MainWindow::UseToolSettings(const ToolSettings& values) {
   toolSettings_ = values;
   ApplyToolSettings(values, fetch_);

@@ -67,7 +67,8 @@ class MainWindow final : public QWidget {
 
   // The settings every tool's fetches use from the next run on (time-out,
   // proxy, ...); the runner adds its cancel flag. Default: the engine's.
-  void SetFetchSettings(const FetchSettings& settings) { fetch_ = settings; }
+  // Their Sogou cookie jar is always the window's own (see sogouCookies_).
+  void SetFetchSettings(const FetchSettings& settings);
   // The user's settings (proxy, pause, time-out) into the fetch settings.
   void UseToolSettings(const ToolSettings& values);
   [[nodiscard]] const ToolSettings& toolSettings() const { return toolSettings_; }
@@ -98,7 +99,12 @@ class MainWindow final : public QWidget {
   void UseButtonFace();
 
   WidgetControls ui_;
-  FetchSettings fetch_;
+  // Sogou's cookies for the window's whole life, as a browser keeps them:
+  // every search (page 2, the batch page) sends them and adds what it
+  // receives. One run at a time uses them (the runner runs one tool at a
+  // time), on its worker thread; the GUI thread never touches them.
+  Text sogouCookies_;
+  FetchSettings fetch_{.sogouCookies = &sogouCookies_};
   ToolSettings toolSettings_;
   ToolRunner runner_;
   QTabWidget* tabs_ = nullptr;

@@ -7,18 +7,27 @@ namespace {
 
 bool IsHelp(std::string_view arg) { return arg == "-h" || arg == "--help"; }
 bool IsVersion(std::string_view arg) { return arg == "-v" || arg == "--version"; }
+bool IsSelfCheck(std::string_view arg) { return arg == "--self-check"; }
+
+ProgramAction ActionOf(std::string_view arg) {
+  if (IsHelp(arg)) return ProgramAction::PrintHelp;
+  if (IsVersion(arg)) return ProgramAction::PrintVersion;
+  return ProgramAction::SelfCheck;
+}
 
 }  // namespace
 
 ProgramArguments ReadProgramArguments(std::span<const std::string_view> args) {
   for (const std::string_view arg : args) {
-    if (!IsHelp(arg) && !IsVersion(arg)) return {ProgramAction::UsageError, std::string(arg)};
+    if (!IsHelp(arg) && !IsVersion(arg) && !IsSelfCheck(arg)) {
+      return {ProgramAction::UsageError, std::string(arg)};
+    }
   }
   if (args.empty()) return {};
-  return {IsHelp(args.front()) ? ProgramAction::PrintHelp : ProgramAction::PrintVersion, {}};
+  return {ActionOf(args.front()), {}};
 }
 
-std::string UsageLine() { return "usage: gavrel [--help | --version]\n"; }
+std::string UsageLine() { return "usage: gavrel [--help | --version | --self-check]\n"; }
 
 std::string HelpText() {
   return UsageLine() +
@@ -35,13 +44,23 @@ std::string HelpText() {
          "Options:\n"
          "  -h, --help     print this help and exit\n"
          "  -v, --version  print the version and exit\n"
+         "  --self-check   start Qt as the window does, print the platform plugin,\n"
+         "                 the style and whether Qt's Chinese texts were found,\n"
+         "                 and exit without showing the window\n"
          "\n"
-         "Exit status: 0 when the window is closed or after --help or --version;\n"
-         "1 when the help or version could not be written; 2 for an argument that\n"
-         "is not understood, or when there is no display to open the window on.\n";
+         "Exit status: 0 when the window is closed, after --help or --version, or\n"
+         "after a --self-check that found everything; 1 when the output could not\n"
+         "be written or --self-check missed Qt's Chinese texts; 2 for an argument\n"
+         "that is not understood, or when there is no display to open the window on.\n";
 }
 
 std::string VersionText() { return std::string("gavrel ") + kVersion + "\n"; }
+
+std::string SelfCheckText(std::string_view platform, std::string_view style,
+                          bool translationsLoaded) {
+  return VersionText() + "platform: " + std::string(platform) + "\nstyle: " + std::string(style) +
+         "\nQt translations: " + (translationsLoaded ? "loaded" : "not found") + "\n";
+}
 
 std::string UsageErrorText(std::string_view bad_argument) {
   return "gavrel: unknown argument '" + std::string(bad_argument) + "'\n" + UsageLine() +

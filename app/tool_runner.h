@@ -8,8 +8,7 @@
 // the window must show comes back to the GUI thread as steps, queued
 // invocations on this object, run in the order they were posted: the lines of
 // the short-link tool while it goes, and the finishing step the work returns.
-// No widget is touched from the worker, and the request engine's pumps never
-// run there (they belong to the GUI thread).
+// No widget is touched from the worker.
 //
 // The run buttons: each tool's button is registered with what a click starts.
 // While a run is under way every run button is disabled except the running

@@ -204,6 +204,11 @@ const std::vector<Switch>& Switches() {
          o.quiet = true;
          return std::string();
        }},
+      {"verbose", 'v',
+       [](CliOptions& o) {
+         o.verbose = true;
+         return std::string();
+       }},
   };
   return switches;
 }

@@ -39,6 +39,7 @@ struct CliOptions {
   bool bom = true;                  // CSV only: start with a UTF-8 byte order mark
   bool resume = false;
   bool quiet = false;
+  bool verbose = false;             // -v: each request, redirect and status on stderr
   // Least seconds between two requests to one host; nullopt: the default.
   std::optional<double> intervalSeconds{};
   int timeoutSeconds = 0;           // 0: the engine's own

@@ -114,6 +114,7 @@ Pacing and progress:
       --max-wait TIME   the longest of those waits (default 3h; 90m, 600)
   -q, --quiet           no progress line (shown only when standard error is
                         a terminal)
+  -v, --verbose         each request, redirect and status on standard error
 
 Network, as curl names them:
       --timeout SECONDS  limit of each wait (default 30)

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 #include "cli/platform_files.h"
@@ -49,16 +48,17 @@ bool OutputSink::Close() {
     error_ = "cannot write " + name_ + ": " + std::strerror(errno);
   }
   if (!replaces_.empty()) {
-    std::error_code ec;
     if (error_.empty()) {
       // Should the rename fail, the new file stays for the user to take.
-      std::filesystem::rename(partial_, replaces_, ec);
+      // By UTF-8 names through the platform's wide calls where it has them:
+      // std::filesystem would read a narrow name in the Windows code page.
+      const std::error_code ec = PutFileInPlace(partial_, replaces_);
       if (ec) {
         error_ = "cannot put the new " + name_ + " in place (" + ec.message() +
                  "); this run's file is \"" + partial_ + "\"";
       }
     } else {
-      std::filesystem::remove(partial_, ec);
+      RemoveFileNamed(partial_);
     }
     replaces_.clear();
   }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 namespace gavrel::cli {
 
@@ -32,6 +33,16 @@ namespace gavrel::cli {
 // True when both names exist and are the same file (links and different
 // spellings included); false when they differ or either is missing.
 [[nodiscard]] bool IsSameFile(const std::string& a, const std::string& b);
+
+// Puts the file named from in place of the one named to, replacing it when
+// it exists, in one step (rename(2); MoveFileExW on Windows). Success: an
+// empty error code. Failure: the system's error, and both files are as
+// they were.
+[[nodiscard]] std::error_code PutFileInPlace(const std::string& from, const std::string& to);
+
+// Removes the file. Success: an empty error code; failure: the system's
+// error (a missing file is one).
+std::error_code RemoveFileNamed(const std::string& path);
 
 // True when the stream is an interactive terminal (a console on Windows).
 [[nodiscard]] bool IsTerminal(std::FILE* stream);

@@ -1,9 +1,11 @@
-// cli/platform_files_posix.cpp: open(2) with O_CLOEXEC, stat(2), isatty(3).
+// cli/platform_files_posix.cpp: open(2) with O_CLOEXEC, stat(2), rename(2),
+// unlink(2), isatty(3).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "cli/platform_files.h"
 
@@ -51,5 +53,15 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+std::error_code PutFileInPlace(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return {};
+  return {errno, std::generic_category()};
+}
+
+std::error_code RemoveFileNamed(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return {};
+  return {errno, std::generic_category()};
+}
 
 }  // namespace gavrel::cli

@@ -1,5 +1,6 @@
 // cli/platform_files_windows.cpp: the C runtime's wide-character calls
-// (_wopen, _wfopen, _waccess) on UTF-16 names, in binary mode, not inherited.
+// (_wopen, _wfopen, _waccess) and the wide Windows calls (MoveFileExW,
+// DeleteFileW) on UTF-16 names; files in binary mode, not inherited.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -94,6 +95,23 @@ bool IsTerminal(std::FILE* stream) {
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
          GetConsoleMode(handle, &mode) != 0;
+}
+
+std::error_code PutFileInPlace(const std::string& from, const std::string& to) {
+  const std::wstring source = WideFromUtf8(from);
+  const std::wstring target = WideFromUtf8(to);
+  if (source.empty() || target.empty()) return std::make_error_code(std::errc::invalid_argument);
+  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return {};
+  }
+  return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+std::error_code RemoveFileNamed(const std::string& path) {
+  const std::wstring name = WideFromUtf8(path);
+  if (name.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (DeleteFileW(name.c_str())) return {};
+  return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
 }  // namespace gavrel::cli

@@ -20,6 +20,7 @@
 #include "cli/interrupt.h"
 #include "cli/output_sink.h"
 #include "cli/platform_files.h"
+#include "cli/exchange_log.h"
 #include "cli/progress.h"
 #include "cli/resume_file.h"
 #include "http/web_session.h"
@@ -207,6 +208,14 @@ int RunProgram(int argc, char** argv) {
                        .earlier = std::move(resume.latest)};
   options.firstBlockWaitSeconds = std::min(options.firstBlockWaitSeconds, o.maxWaitSeconds);
   Progress progress(talkative, list.inputs.size());
+  if (o.verbose) {
+    options.fetch.observer = [&progress](const ExchangeEvent& event) {
+      progress.Clear();
+      std::fputs(ExchangeLine(event).c_str(), stderr);
+      std::fflush(stderr);
+      progress.Redraw();
+    };
+  }
   const BatchSetup setup{.format = RecordFormatOf(format),
                          .formatOptions = {.bom = o.bom, .csvProtect = o.csvProtect},
                          .writeHeader = true,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "cli/exchange_log.h"
 #include "cli/interrupt.h"
 #include "cli/output_sink.h"
 #include "cli/program.h"
@@ -165,6 +166,12 @@ int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
   settings.session = &session;
   settings.cancel = &cancel;
   settings.beforeRequest = [&](std::string_view address) { return pacer.Wait(address); };
+  if (o.common.verbose) {
+    settings.observer = [](const ExchangeEvent& event) {
+      std::fputs(ExchangeLine(event).c_str(), stderr);
+      std::fflush(stderr);
+    };
+  }
 
   std::size_t fresh = 0, failed = 0;
   bool blocked = false, interrupted = false, historyFailed = false;

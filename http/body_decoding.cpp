@@ -38,12 +38,21 @@ Text PlainText(const Bytes& body) {
 }  // namespace
 
 Text DeclaredCharset(std::string_view plain) {
+  // Every match begins at a "<meta" (no other character folds to these
+  // letters), so the pattern is asked only from the first one on: most pages
+  // have none, and the rest have it near the top.
+  const Text head = TextLeft(plain, kSearchedBytes);
+  const Pos meta = FindText(head, "<meta", 1, true);
+  if (meta < 1) return {};
+  const std::string_view fromMeta = std::string_view(head).substr(static_cast<std::size_t>(meta - 1));
   RegexObject regex;
-  if (!regex.Create(kMetaCharsetPattern, TextLeft(plain, kSearchedBytes))) return {};
+  if (!regex.Create(kMetaCharsetPattern, fromMeta)) return {};
   return regex.SubMatchText(1, 1);
 }
 
-Text DecodeBody(const Bytes& body) {
+Text DecodeBody(const Bytes& body) { return DecodeBody(body, nullptr); }
+
+Text DecodeBody(const Bytes& body, Text* declared) {
   // Only the head of the plain conversion is searched; the whole of it is
   // made only when it is the result, so a large page is not copied twice.
   std::size_t head = std::min<std::size_t>(body.size(), kSearchedBytes);
@@ -51,6 +60,7 @@ Text DecodeBody(const Bytes& body) {
   std::string_view subject(bytes, head);
   subject = subject.substr(0, subject.find('\0'));
   const Text charset = DeclaredCharset(subject);
+  if (declared != nullptr) *declared = charset;
   if (!charset.empty()) {
     if (std::optional<Text> decoded = DecodeBodyAs(body, charset)) return std::move(*decoded);
   }

@@ -27,6 +27,9 @@ namespace gavrel {
 // cut at the first zero character. GB2312 in other letter cases is decoded
 // as GBK, so the GBK characters such pages hold survive.
 [[nodiscard]] Text DecodeBody(const Bytes& body);
+// The same, telling the charset the page declares (DeclaredCharset of its
+// start, "" when none) through declared, when not null.
+[[nodiscard]] Text DecodeBody(const Bytes& body, Text* declared);
 
 // The body decoded from a charset named elsewhere (a Content-Type header, or
 // a caller that knows the site): nullopt for "gbk" and "gb2312" exactly

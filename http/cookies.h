@@ -11,7 +11,7 @@
 // split at the bytes CR LF, pairs at the byte ';', names at the byte '=', and
 // the only blank is the byte 0x20 (see response_head.h). A value ending in a
 // UTF-8 character ("a=\xE5\xA5\xBD") keeps its separator. These functions
-// are pure: no network, no pump.
+// are pure: no network.
 // Example: with cookies "a=0; b=2" and a response setting a=1 and c=3, both
 //   variables come back as "a=1; c=3; b=2".
 #pragma once

@@ -9,10 +9,8 @@
 //
 // Threads: WebVisit may run on any thread, and calls on different threads are
 // independent of each other (each has its own handles and its own args). A
-// WebVisitArgs, and a WebSession, serve one call at a time. The pump hooks
-// (http/pump.h) run only during calls made on the thread that installed
-// them; a call on another thread never pumps. The test settings
-// (http/test_settings.h) may be read and changed from any thread.
+// WebVisitArgs, and a WebSession, serve one call at a time. A call blocks
+// its thread until it ends, so a window runs it off its own thread.
 //
 // The three tools call it with the address alone:
 //   Text page = WebVisit("https://mp.weixin.qq.com/s/abc");
@@ -32,16 +30,8 @@
 // On the wire a request carries exactly: the request line (HTTP/1.1), Host,
 // the header block, and Content-Length when a body goes out.
 //
-// Pump points (http/pump.h), all where the exchange reads its answer, none
-// inside the pure parsers: PumpMessages runs once the final response's
-// header block is read (after its cookies and Location are taken), after the
-// charset stage and before returning (on a failure only before returning,
-// and not at all on 700, 707, the certificate message, 708 or 709);
-// PumpWhileWaiting runs about every 50 ms while the call waits on the
-// network. A pump may run a nested WebVisit, or set the call's cancel flag;
-// each call keeps its data to itself.
-//
-// Tests point the engine at loopback servers with http/test_settings.h.
+// Tests point a call at loopback servers as a user does: connectTo routes
+// and a caCertFile of the test servers' roots.
 #pragma once
 
 #include <atomic>
@@ -51,6 +41,7 @@
 
 #include "http/body_decoding.h"
 #include "http/cookies.h"
+#include "http/exchange_events.h"
 #include "http/header_block.h"
 #include "http/messages.h"
 #include "http/net_failure.h"
@@ -85,6 +76,8 @@ struct WebVisitArgs {
   int timeoutSeconds = 0;            // in: limit of each wait; 0 or less: 30
   Text location{};                   // out: the final response's Location value
   Text statusText{};                 // out: "200 OK", or a failure message
+  Text declaredCharset{};            // out: the charset the body's meta tag declares
+                                     //      (DeclaredCharset), "" when none
   Bytes responseBytes{};             // out: the body exactly as received
   bool mergeReceivedCookies = true;  // in
   bool addDefaultHeaders = true;     // in
@@ -94,7 +87,7 @@ struct WebVisitArgs {
   // When it reads true the call ends within about 0.1 s with
   // "714 请求已取消!" and failure kCancelled; the flag is read before the
   // request starts and between slices of the wait. Owned by the caller, who
-  // may set it from any thread or from a pump.
+  // may set it from any thread.
   const std::atomic<bool>* cancel = nullptr;  // in
   // Connections, TLS sessions and name lookups shared with the other calls
   // of the same session (see web_session.h); nullptr: this call alone.
@@ -110,6 +103,9 @@ struct WebVisitArgs {
   // Host header, TLS server name and certificate check keep HOST1. An entry
   // curl cannot parse: "704 创建WinHttp请求失败!".
   std::vector<Text> connectTo{};  // in
+  // Told of each request that goes out, each response's status and each
+  // redirect followed (http/exchange_events.h); empty: nothing is told.
+  ExchangeObserver observer{};  // in
   // Written on every call:
   Text finalAddress{};                     // out: the final response's address
                                            //      after redirects; "" when no answer

@@ -4,7 +4,7 @@
 // them, not text in the program's code page: a line is split at the bytes CR
 // LF, whatever byte stands before them, so a value ending in a UTF-8
 // character ("好" is E5 A5 BD) keeps its line break. Header names are ASCII
-// tokens and are compared byte by byte. Pure functions, no network, no pump.
+// tokens and are compared byte by byte. Pure functions, no network.
 // Example: StatusTextOf("HTTP/1.1 200 \xE5\xA5\xBD\r\n\r\n") == "200 \xE5\xA5\xBD"
 #pragma once
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "http/pump.h"
 
 namespace gavrel {
 namespace {
@@ -37,12 +36,14 @@ std::string_view TrimLeft(std::string_view s) {
 struct Collector {
   CURL* easy = nullptr;
   bool followRedirects = false;
+  const ExchangeObserver* observer = nullptr;
 
   std::string head;
   bool inHead = false;        // between a status line and its blank line
   bool headComplete = false;  // the blank line of the current final (not 1xx) response came
   int status = 0;
   bool hasLocation = false;
+  std::string location;           // the first Location value with one
   bool redirectPending = false;   // a 3xx curl is about to follow
   bool refusedDowngrade = false;  // we stopped curl from following https -> http
   Bytes body;
@@ -58,8 +59,36 @@ struct Collector {
     headComplete = false;
     status = 0;
     hasLocation = false;
+    location.clear();
     redirectPending = false;
     refusedDowngrade = false;
+  }
+
+  [[nodiscard]] bool Watched() const { return observer != nullptr && *observer; }
+  [[nodiscard]] std::string CurrentAddress() const {
+    char* current = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+    return current != nullptr ? std::string(current) : std::string();
+  }
+  // The observer's exceptions stay out of libcurl.
+  void Tell(const ExchangeEvent& event) const {
+    try {
+      (*observer)(event);
+    } catch (...) {
+    }
+  }
+  // The response whose blank line just came: its status, and whether curl
+  // follows it.
+  void TellResponse() const {
+    if (!Watched()) return;
+    std::string_view statusLine = std::string_view(head).substr(0, head.find("\r\n"));
+    ExchangeEvent response{.kind = ExchangeEvent::Kind::kResponse, .address = CurrentAddress(),
+                           .status = status};
+    if (statusLine.size() > 9) response.statusText = std::string(statusLine.substr(9));
+    Tell(response);
+    if (redirectPending) {
+      Tell({.kind = ExchangeEvent::Kind::kRedirect, .address = location, .status = status});
+    }
   }
 };
 
@@ -101,9 +130,11 @@ bool OnHeaderLine(Collector& c, std::string_view line) {
       c.redirectPending = true;
       if (c.refusedDowngrade) {
         c.redirectPending = false;
+        c.TellResponse();
         return false;  // this 3xx is the final response
       }
     }
+    c.TellResponse();
     return true;
   }
   if (StartsWithNoCase(line, "Location:")) {
@@ -112,6 +143,7 @@ bool OnHeaderLine(Collector& c, std::string_view line) {
     std::string_view target = TrimRight(TrimLeft(line.substr(9)));
     if (target.empty() || c.hasLocation) return true;
     c.hasLocation = true;
+    c.location.assign(target);
     char* current = nullptr;
     curl_easy_getinfo(c.easy, CURLINFO_EFFECTIVE_URL, &current);
     c.refusedDowngrade = current != nullptr && StartsWithNoCase(current, "https:") &&
@@ -149,6 +181,22 @@ extern "C" std::size_t WriteCallback(char* data, std::size_t size, std::size_t c
     c.outOfMemory = true;
     return 0;
   }
+}
+
+// curl's debug stream, on only while an observer watches: each request head
+// that goes out is a request (the tunnel request to a proxy is not).
+extern "C" int DebugCallback(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+  auto& c = *static_cast<Collector*>(user);
+  if (type != CURLINFO_HEADER_OUT || !c.Watched()) return 0;
+  try {
+    std::string_view head(data, size);
+    std::string_view method = head.substr(0, head.find_first_of(" \r\n"));
+    if (method.empty() || method == "CONNECT") return 0;
+    c.Tell({.kind = ExchangeEvent::Kind::kRequest, .address = c.CurrentAddress(),
+            .method = std::string(method)});
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
 }
 
 extern "C" int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
@@ -272,7 +320,13 @@ TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) 
   Collector c;
   c.easy = curl.Easy();
   c.followRedirects = settings.followRedirects;
+  c.observer = settings.observer;
   CURL* easy = curl.Easy();
+  if (c.Watched()) {
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &DebugCallback);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &c);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+  }
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &c);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
@@ -299,12 +353,14 @@ TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) 
       curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
       curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, nullptr);
       curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+      curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+      curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, nullptr);
+      curl_easy_setopt(easy, CURLOPT_DEBUGDATA, nullptr);
     }
   } detach{curl};
 
   std::optional<EngineFailure> stalled;
   bool stopped = false;  // by the cancel flag
-  auto lastPump = Clock::now();
   c.lastActivity = Clock::now();
   for (;;) {
     int running = 0;
@@ -336,10 +392,6 @@ TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) 
     auto wait = kSlice;
     if (remaining.count() > 0) wait = std::min(wait, remaining + std::chrono::milliseconds(1));
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
-    if (Clock::now() - lastPump >= kSlice) {
-      PumpWhileWaiting();
-      lastPump = Clock::now();
-    }
   }
 
   if (stopped) {

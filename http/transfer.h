@@ -2,8 +2,8 @@
 //
 // Driving one configured libcurl transfer to its end: the response of the
 // final hop is collected (its raw header block and body), every wait is
-// bounded, the caller's cancel flag is read and the window's wait pump runs
-// between slices of at most 50 ms, and the outcome is mapped onto the
+// bounded, the caller's cancel flag is read between slices of at most
+// 50 ms, and the outcome is mapped onto the
 // engine's failures, the kind of network failure and curl's own words.
 // Example:
 //   TransferOutcome out = RunTransfer(curl, {.idleLimit = std::chrono::seconds(30)});
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "http/curl_holder.h"
+#include "http/exchange_events.h"
 #include "http/messages.h"
 #include "http/net_failure.h"
 #include "text/types.h"
@@ -52,6 +53,9 @@ struct TransferSettings {
   bool viaProxy = false;
   // Read between slices; true ends the transfer as kCancelled.
   const std::atomic<bool>* cancel = nullptr;
+  // Told of each request, response and followed redirect (exchange_events.h);
+  // nullptr or empty: nothing is watched and curl's debug output stays off.
+  const ExchangeObserver* observer = nullptr;
 };
 
 // Runs curl's easy handle (fully configured, callbacks excepted) through its

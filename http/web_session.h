@@ -14,8 +14,8 @@
 //   }
 //
 // Threads: a session may be made, used and destroyed on any thread, but it
-// serves one WebVisit at a time; two calls that run at once (on two threads,
-// or a call nested in a pump of another) each need their own session, or
+// serves one WebVisit at a time; two calls that run at once (on two
+// threads) each need their own session, or
 // none. The share carries the locks libcurl asks for, but libcurl does not
 // promise a connection pool used by calls on several threads at once to be
 // safe, so the rule stands. Destroy a session only when no call is using

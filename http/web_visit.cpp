@@ -18,9 +18,7 @@
 #include "http/address.h"
 #include "http/curl_holder.h"
 #include "http/http.h"
-#include "http/pump.h"
 #include "http/response_head.h"
-#include "http/test_settings.h"
 #include "http/transfer.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
@@ -110,20 +108,6 @@ bool SetMethodAndBody(CURL* easy, int method, const Bytes& body, bool& bodyGoesO
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data) == CURLE_OK;
   if (ok && method != kPost) ok = Set(easy, CURLOPT_CUSTOMREQUEST, verb);
   return ok;
-}
-
-// Failures that return at once, without the pump before returning.
-bool ReturnsAtOnce(EngineFailure failure) {
-  switch (failure) {
-    case EngineFailure::kPlatform:
-    case EngineFailure::kCredentials:
-    case EngineFailure::kCertificate:
-    case EngineFailure::kCookies:
-    case EngineFailure::kRedirects:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // One host of a CONNECT_TO entry at the front of entry, up to the ':' behind
@@ -249,7 +233,8 @@ class Exchange {
                             .followRedirects = !a_.disableRedirects,
                             .bodySize = bodyGoesOut_ ? body_->size() : 0,
                             .viaProxy = !a_.proxy.empty(),
-                            .cancel = a_.cancel});
+                            .cancel = a_.cancel,
+                            .observer = &a_.observer});
     a_.failure = out.kind;
     a_.errorDetail = IsAscii(out.detail) ? out.detail : Utf8ToText(out.detail);
     if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure, out.kind);
@@ -314,11 +299,9 @@ class Exchange {
   }
 
   // Peer and host name verified, against the system's roots, or the
-  // caller's file of roots (and, in tests, the test root) in the place of the
-  // system's bundle file.
+  // caller's file of roots in the place of the system's bundle file.
   Stage SetCertificates() {
     CURL* e = curl_.Easy();
-    test_ = GetEngineTestSettings();
     std::string roots;
     if (!a_.caCertFile.empty()) {
       std::string why;
@@ -329,7 +312,6 @@ class Exchange {
       }
       roots += '\n';
     }
-    roots += test_.extraRootPem;
     bool ok = Set(e, CURLOPT_SSL_VERIFYPEER, 1L) && Set(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (ok && !roots.empty()) {
       curl_blob blob{roots.data(), roots.size(), CURL_BLOB_COPY};
@@ -366,21 +348,17 @@ class Exchange {
     return ok ? kDone : Stage(EngineFailure::kHeaders);
   }
 
-  // The caller's CONNECT_TO entries, then the tests' routes to loopback
-  // servers. An entry curl would skip, or one with a zero byte (it would
-  // reach curl cut short), is refused.
+  // The caller's CONNECT_TO entries. An entry curl would skip, or one with a
+  // zero byte (it would reach curl cut short), is refused.
   Stage SetRoutes() {
-    for (const auto* entries : {&a_.connectTo, &test_.connectTo}) {
-      for (const std::string& entry : *entries) {
-        if (!IsConnectToEntry(entry)) {
-          a_.errorDetail = "Malformed connect-to entry (HOST1:PORT1:HOST2:PORT2 expected): " +
-                           entry;
-          a_.errorDetail.erase(std::remove(a_.errorDetail.begin(), a_.errorDetail.end(), '\0'),
-                               a_.errorDetail.end());
-          return EngineFailure::kRequest;
-        }
-        if (!curl_.connectTo.Append(entry)) return EngineFailure::kRequest;
+    for (const std::string& entry : a_.connectTo) {
+      if (!IsConnectToEntry(entry)) {
+        a_.errorDetail = "Malformed connect-to entry (HOST1:PORT1:HOST2:PORT2 expected): " + entry;
+        a_.errorDetail.erase(std::remove(a_.errorDetail.begin(), a_.errorDetail.end(), '\0'),
+                             a_.errorDetail.end());
+        return EngineFailure::kRequest;
       }
+      if (!curl_.connectTo.Append(entry)) return EngineFailure::kRequest;
     }
     if (curl_.connectTo.get() != nullptr &&
         !Set(curl_.Easy(), CURLOPT_CONNECT_TO, curl_.connectTo.get()))
@@ -398,18 +376,13 @@ class Exchange {
 
   // The outputs from the final response. The raw block as Text ends at a
   // zero byte, if any; the status text replaces a read failure's message.
-  // The window breathes once the header block is read, after the charset
-  // stage and before returning.
   Text ReadAnswer(TransferOutcome& out) {
     a_.responseHeaders = out.head.substr(0, out.head.find('\0'));
     a_.statusText = StatusTextOf(a_.responseHeaders);
     HarvestResponseHeaders(a_.responseHeaders, a_.cookies, a_.receivedCookies, a_.location,
                            a_.mergeReceivedCookies);
-    PumpMessages();  // the header block read
-    Text result = DecodeBody(out.body);
+    Text result = DecodeBody(out.body, &a_.declaredCharset);
     a_.responseBytes = std::move(out.body);
-    PumpMessages();  // after the charset stage
-    PumpMessages();  // before returning
     return result;
   }
 
@@ -425,13 +398,11 @@ class Exchange {
     } else {
       a_.failure = failure == EngineFailure::kCancelled ? NetFailure::kCancelled : NetFailure::kOther;
     }
-    if (!ReturnsAtOnce(failure)) PumpMessages();
     return {};
   }
 
   WebVisitArgs& a_;
   std::optional<CheckedAddress> address_;
-  EngineTestSettings test_;
   const Bytes* body_ = nullptr;
   Bytes textBody_;
   bool bodyGoesOut_ = false;

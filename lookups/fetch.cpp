@@ -24,10 +24,7 @@ constexpr std::string_view kBrowserAgent =
 // its Content-Type, or plain from its bytes, since the service and the
 // search serve nothing else. Such a page is decoded again from its bytes.
 void DecodeUndeclaredPage(const WebVisitArgs& call, Text& page) {
-  if (call.responseBytes.empty()) return;
-  const std::size_t head = std::min<std::size_t>(call.responseBytes.size(), 1024);
-  const std::string_view start(reinterpret_cast<const char*>(call.responseBytes.data()), head);
-  if (!DeclaredCharset(start).empty()) return;
+  if (call.responseBytes.empty() || !call.declaredCharset.empty()) return;
   const Text type = GetHeaderValue(call.responseHeaders, "Content-Type");
   const Pos at = FindText(type, "charset=", 1, true);
   if (at > 0) {
@@ -62,6 +59,7 @@ FetchResult FetchPage(std::string_view address, const FetchSettings& settings,
   call.connectTo = settings.connectTo;
   call.session = settings.session;
   call.cancel = settings.cancel;
+  call.observer = settings.observer;
   call.cookies = extras.cookies;
   call.extraHeaders = "User-Agent: ";
   call.extraHeaders += settings.userAgent.empty() ? Text(kBrowserAgent) : settings.userAgent;

@@ -45,6 +45,9 @@ struct FetchSettings {
   // jump request gets them all. nullptr: each search starts without
   // cookies. The text is used by one fetch at a time.
   Text* sogouCookies = nullptr;
+  // Told of each request, response status and redirect of every fetch
+  // (http/exchange_events.h), on the fetching thread. Empty: nothing.
+  ExchangeObserver observer{};
   // For a batch over these settings (lookups/batch.h): the least seconds
   // between two requests to one host. A single fetch ignores it.
   double pacingSeconds = 5.0;

@@ -161,16 +161,6 @@ struct ShortLinkResult {
   NetFailure failure = NetFailure::kNone;  // for kNetworkFailure and kCancelled: its kind
 };
 
-// A whole run of the short-link tool.
-struct ShortLinkRun {
-  Text list;              // every line done, each ended by CR LF
-  int done = 0;           // addresses handled (lines in list)
-  int failed = 0;         // of those, lines left empty
-  bool stopped = false;   // a block or a cancel ended the run early
-  LookupStatus stopReason = LookupStatus::kOk;  // kOk when not stopped
-  Text remainingInput;    // the input from the first address not done; "" when all done
-};
-
 // Every address in text, in order, as a person reading the text sees it
 // (text/web_addresses.h): a scheme of letters and "://", or
 // "mp.weixin.qq.com/" without a scheme (given "https://" first), up to the
@@ -198,17 +188,5 @@ struct ShortLinkRun {
 // index and total are 1.
 [[nodiscard]] ShortLinkResult ResolveShortLink(std::string_view address,
                                                const FetchSettings& settings = {});
-
-// Resolves every address of text (FindAddresses) in order, one fetch after
-// another, handing each result to onLine (when given) as soon as it is
-// ready, with its index and the total. Stops early on a block (IsBlock:
-// verification wall, too frequent) or a cancel (the settings' flag, or
-// their beforeRequest hook saying no): the address that met it is not done
-// (no onLine, no line), stopReason names it, and remainingInput is the input
-// text from the first byte of that address on, so that a later run resumes
-// there. Otherwise every address gives one line of list, in order.
-ShortLinkRun ResolveShortLinks(std::string_view text,
-                               const std::function<void(const ShortLinkResult&)>& onLine,
-                               const FetchSettings& settings = {});
 
 }  // namespace gavrel

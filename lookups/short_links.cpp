@@ -78,36 +78,4 @@ ShortLinkResult ResolveShortLink(std::string_view address, const FetchSettings& 
   return result;
 }
 
-ShortLinkRun ResolveShortLinks(std::string_view text,
-                               const std::function<void(const ShortLinkResult&)>& onLine,
-                               const FetchSettings& settings) {
-  ShortLinkRun run;
-  const std::vector<FoundWebAddress> found = FindWebAddresses(text);
-  const int total = static_cast<int>(found.size());
-  for (int i = 0; i < total; ++i) {
-    const FoundWebAddress& address = found[static_cast<std::size_t>(i)];
-    ShortLinkResult result;
-    if (settings.cancel != nullptr && settings.cancel->load()) {
-      result.status = LookupStatus::kCancelled;
-    } else {
-      result = ResolveShortLink(address.address, settings);
-    }
-    if (result.status == LookupStatus::kCancelled || IsBlock(result.status)) {
-      // This address is not done: the input from here on is what is left.
-      run.stopped = true;
-      run.stopReason = result.status;
-      run.remainingInput = Text(text.substr(std::min(address.at, text.size())));
-      return run;
-    }
-    result.index = i + 1;
-    result.total = total;
-    run.list += result.link;
-    run.list += "\r\n";
-    ++run.done;
-    if (result.link.empty()) ++run.failed;
-    if (onLine) onLine(result);
-  }
-  return run;
-}
-
 }  // namespace gavrel

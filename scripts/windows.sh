@@ -25,10 +25,13 @@
 # and a second run reuses the rest. Clear the cache with
 #   rm -rf /var/cache/gavrel-windows
 # The library builds run under "nice -n 19"; GAVREL_WINDOWS_JOBS sets their
-# parallel jobs (default: the number of processors); GAVREL_WINDOWS_QT=no
-# leaves Qt (and so the window) out, =cached takes it only when the cache
-# has it (CI on a cold machine); GAVREL_WINDOWS_RESUME=1 resumes a failed
-# library build in its folder instead of starting it afresh.
+# parallel jobs (default: the number of processors). GAVREL_WINDOWS_QT says
+# what to do about Qt (and so the window): yes (the default) builds it when
+# the cache lacks it, about 30 minutes on two cores; auto takes it only when
+# the cache has it and otherwise leaves the window out with a NOTE line that
+# says why (CI: a cold Qt build does not fit its hour); no leaves it out.
+# GAVREL_WINDOWS_RESUME=1 resumes a failed library build in its folder
+# instead of starting it afresh.
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,6 +49,7 @@ host_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis zip
   cmake ninja-build pkg-config dpkg-dev tcl file
   qt6-base-dev qt6-base-dev-tools libgtest-dev nlohmann-json3-dev
+  qt6-translations-l10n fonts-noto-cjk
 )
 
 install_missing() {
@@ -328,9 +332,9 @@ build_dependencies() {
   qt_prefix=
   case "${GAVREL_WINDOWS_QT:-yes}" in
     yes) build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
-    cached) QT_CACHED_ONLY=1 build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
+    auto | cached) QT_CACHED_ONLY=1 build_library qtbase qt6-base "$zlib_prefix" "$pcre2_prefix" ;;
     no) ;;
-    *) die "GAVREL_WINDOWS_QT is yes, cached or no" ;;
+    *) die "GAVREL_WINDOWS_QT is yes, auto or no" ;;
   esac
   if [[ "${GAVREL_WINDOWS_QT:-yes}" != no && -f "${prefixes[-1]}/.done" ]]; then
     qt_prefix=${prefixes[-1]}
@@ -348,7 +352,10 @@ configure_project() {
   local testing=$1 window=ON dirs
   if [[ -z "$qt_prefix" ]]; then
     window=OFF
-    say "NOTE: WINDOW NOT BUILT: Qt for Windows is not available (GAVREL_WINDOWS_QT=${GAVREL_WINDOWS_QT:-yes}); gavrel.exe and its tests are left out of this build; 'bash scripts/windows.sh deps' builds Qt (about 30 minutes on two cores)"
+    local why="GAVREL_WINDOWS_QT=no leaves it out"
+    [[ "${GAVREL_WINDOWS_QT:-yes}" == no ]] ||
+      why="Qt for Windows is not in the cache $cache and GAVREL_WINDOWS_QT=${GAVREL_WINDOWS_QT:-yes} does not build it (a cold build takes about 30 minutes on two cores)"
+    say "NOTE: WINDOW NOT BUILT: $why; gavrel.exe and its tests are left out of this build; 'bash scripts/windows.sh deps' builds Qt"
   fi
   dirs=$(dll_dirs | paste -sd';')
   cmake -S "$root" -B "$out" -G Ninja \
@@ -407,7 +414,8 @@ make_packages() {
 }
 
 # The installer under wine: silent install into Program Files, both programs
-# from there, silent uninstall.
+# from there (the window's through its self-check), its Start-menu entry,
+# silent uninstall that leaves neither folder nor entry.
 check_package() {
   make_packages >/dev/null
   start_wine
@@ -421,16 +429,31 @@ check_package() {
     die "gavrel-cli.exe from $installed did not print its version"
   local ran=gavrel-cli.exe
   if [[ -n "$qt_prefix" ]]; then
-    WINEPATH= wine "$installed/gavrel.exe" --version | grep -q '^gavrel ' ||
-      die "gavrel.exe from $installed did not print its version"
-    ran+=" and gavrel.exe"
+    # The window's program starts Qt from the installed folder alone (no
+    # WINEPATH): its DLLs, the windows platform plugin and the style through
+    # qt.conf, and Qt's Chinese catalogue.
+    local check line
+    check=$(WINEPATH= wine "$installed/gavrel.exe" --self-check | tr -d '\r') ||
+      die "gavrel.exe --self-check from $installed failed: $check"
+    for line in '^gavrel ' '^platform: windows$' '^style: windowsvista$' '^Qt translations: loaded$'; do
+      grep -q "$line" <<<"$check" || die "gavrel.exe --self-check from $installed lacks '$line': $check"
+    done
+    ran+=" and gavrel.exe --self-check ($(tail -n +2 <<<"$check" | paste -sd';'))"
+    # The Start-menu entry of the window.
+    [[ -n "$(start_menu_entries)" ]] || die "the installer made no Start-menu entry Gavrel.lnk"
   fi
   WINEPATH= wine "$installed/Uninstall.exe" /S _?="$program_files\\Gavrel"
   # The uninstaller's last deletions can land a moment after it returns.
   local waited=0
-  while [[ -e "$installed/gavrel-cli.exe" ]] && ((waited < 30)); do sleep 1; ((waited += 1)); done
-  [[ ! -e "$installed/gavrel-cli.exe" ]] || die "the uninstaller left $installed/gavrel-cli.exe"
-  say "the installer installs, $ran ran from $installed, the uninstaller removes them"
+  while [[ -e "$installed" ]] && ((waited < 30)); do sleep 1; ((waited += 1)); done
+  [[ ! -e "$installed" ]] || die "the uninstaller left $installed: $(cd "$installed" && find . | head)"
+  [[ -z "$(start_menu_entries)" ]] || die "the uninstaller left $(start_menu_entries)"
+  say "the installer installs, $ran ran from $installed, the uninstaller removes everything"
+}
+
+# The Start-menu shortcuts named Gavrel in the wine prefix, one a line.
+start_menu_entries() {
+  find "$WINEPREFIX/drive_c" -ipath '*start menu*' -iname 'Gavrel.lnk' 2>/dev/null
 }
 
 case "${1:-build}" in

@@ -262,7 +262,7 @@ class ArticleLookupWindowTest final : public WindowTest {
     Response slow = Response::Html(ArticlePageHtml(true), "utf-8");
     slow.delay = std::chrono::milliseconds(800);
     server_->RoutePath("/s/slow", slow);
-    routes_ = std::make_unique<ScopedEngineRoutes>(
+    routes_ = std::make_unique<EngineRoutes>(
         std::vector<HostRoute>{{"mp.weixin.qq.com:443", *server_}});
   }
   void afterWindowClosed() override {
@@ -271,7 +271,6 @@ class ArticleLookupWindowTest final : public WindowTest {
   }
 
   std::unique_ptr<LoopbackServer> server_;
-  std::unique_ptr<ScopedEngineRoutes> routes_;
 };
 
 QTEST_MAIN(ArticleLookupWindowTest)

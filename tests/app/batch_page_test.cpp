@@ -311,11 +311,12 @@ class BatchPageTest final : public WindowTest {
   void beforeWindow() override {
     server_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
     server_->SetFallback([this](const Request& request) { return Answer(request); });
-    routes_ = std::make_unique<ScopedEngineRoutes>(
+    routes_ = std::make_unique<EngineRoutes>(
         std::vector<HostRoute>{{"mp.weixin.qq.com:443", *server_}});
   }
   void afterWindow() override {
-    window_->SetFetchSettings({.timeoutSeconds = kFetchTimeoutSeconds, .pacingSeconds = 0});
+    window_->SetFetchSettings(
+        routes_->With(FetchSettings{.timeoutSeconds = kFetchTimeoutSeconds, .pacingSeconds = 0}));
   }
   void afterWindowClosed() override {
     routes_.reset();
@@ -323,7 +324,6 @@ class BatchPageTest final : public WindowTest {
   }
 
   std::unique_ptr<LoopbackServer> server_;
-  std::unique_ptr<ScopedEngineRoutes> routes_;
   std::mutex mutex_;
   std::map<std::string, int> hits_;      // since the last clear
   std::map<std::string, int> everHits_;  // in the whole test

@@ -1,7 +1,7 @@
 // The latest-article tool through the real window: the query typed into
-// 编辑框2_查询最新文章, a click on 提取, an account search that the engine's
-// test routes send from weixin.sogou.com to a server on 127.0.0.1, and the
-// fetch of the article the result page links to.
+// 编辑框2_查询最新文章, a click on 提取, an account search that the window's
+// connect-to routes send from weixin.sogou.com to a server on 127.0.0.1, and
+// the fetch of the article the result page links to.
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -290,6 +290,29 @@ class LatestArticleTest final : public WindowTest {
     QCOMPARE(QApplication::focusWidget(), query);
   }
 
+  // The window keeps Sogou's cookies as a browser does: what the first
+  // search receives, the next one sends (checked on the server).
+  void aCookieOfOneSearchGoesWithTheNext() {
+    Response first = Response::Html(ReadLookupFixture("sogou_results.html"));
+    first.headers.push_back("Set-Cookie: SNUID=7A1B2C3D; path=/; domain=.sogou.com");
+    first.headers.push_back("Set-Cookie: SUV=00990F; path=/");
+    sogou_->Route(SearchTarget("%u9752%u67F3"), first);
+    sogou_->Route(SearchTarget("qingliu_zahuo"),
+                  Response::Html(ReadLookupFixture("sogou_results.html")));
+    EnterQuery(*window_, QStringLiteral("青柳"));
+    RunSearch();
+    EnterQuery(*window_, QStringLiteral("qingliu_zahuo"));
+    RunSearch();
+
+    const std::vector<Request> searches = sogou_->Requests();
+    QCOMPARE(searches.size(), std::size_t{2});
+    QVERIFY(!searches[0].HasHeader("Cookie"));
+    const std::string sent = searches[1].Header("Cookie");
+    QVERIFY2(sent.find("SNUID=7A1B2C3D") != std::string::npos, sent.c_str());
+    QVERIFY2(sent.find("SUV=00990F") != std::string::npos, sent.c_str());
+    QCOMPARE(TextOf(*window_, "编辑框2_微信昵称"), QStringLiteral("青柳杂货铺"));
+  }
+
  private:
   void RunSearch() {
     auto* button = Control<QPushButton>(*window_, "按钮_提取最新文章");
@@ -301,7 +324,7 @@ class LatestArticleTest final : public WindowTest {
   void beforeWindow() override {
     sogou_ = std::make_unique<LoopbackServer>();
     articles_ = std::make_unique<LoopbackServer>();
-    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
+    routes_ = std::make_unique<EngineRoutes>(std::vector<HostRoute>{
         {"weixin.sogou.com:80", *sogou_}, {"mp.weixin.qq.com:80", *articles_}});
     const std::string article = ReadLookupFixture("article_page.html");
     QVERIFY(!article.empty());
@@ -317,7 +340,6 @@ class LatestArticleTest final : public WindowTest {
 
   std::unique_ptr<LoopbackServer> sogou_;
   std::unique_ptr<LoopbackServer> articles_;
-  std::unique_ptr<ScopedEngineRoutes> routes_;
 };
 
 QTEST_MAIN(LatestArticleTest)

@@ -90,7 +90,7 @@ class PastedLinksTest final : public WindowTest {
     };
     tls_->SetFallback(today);
     plain_->SetFallback(today);
-    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
+    routes_ = std::make_unique<EngineRoutes>(std::vector<HostRoute>{
         {"mp.weixin.qq.com:443", *tls_}, {"mp.weixin.qq.com:80", *plain_}});
   }
   void afterWindowClosed() override {
@@ -101,7 +101,6 @@ class PastedLinksTest final : public WindowTest {
 
   std::unique_ptr<LoopbackServer> tls_;
   std::unique_ptr<LoopbackServer> plain_;
-  std::unique_ptr<ScopedEngineRoutes> routes_;
 };
 
 }  // namespace gavrel::testing

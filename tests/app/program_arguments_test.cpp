@@ -16,7 +16,7 @@ using gavrel::testing::ProgramRun;
 using gavrel::testing::RunOptions;
 using gavrel::testing::RunProgram;
 
-const std::string kUsage = "usage: gavrel [--help | --version]\n";
+const std::string kUsage = "usage: gavrel [--help | --version | --self-check]\n";
 const std::string kVersionLine = std::string("gavrel ") + gavrel::kVersion + "\n";
 
 std::vector<std::string> WithoutDisplay() {
@@ -50,6 +50,10 @@ TEST(ProgramArguments, AnswersOrRefusesWithoutADisplay) {
        unknown + "'--bogus'\n" + kUsage},
       {"no argument opens the window, which needs a display", {}, 2, "", true,
        "gavrel: no graphical display to open the window on"},
+      {"the self-check starts Qt, which needs a display", {"--self-check"}, 2, "", true,
+       "gavrel: no graphical display to open the window on"},
+      {"the self-check takes nothing more", {"--self-check", "-platform"}, 2, "", true,
+       unknown + "'-platform'\n" + kUsage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,18 +75,32 @@ TEST(ProgramArguments, AnswersOrRefusesWithoutADisplay) {
 TEST(ProgramArguments, HelpNamesBothOptionsAndTheExitStatuses) {
   const ProgramRun run = RunProgram(GAVREL_PROGRAM, {"--help"}, WithoutDisplay());
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  for (const char* part : {"-h, --help", "-v, --version", "Exit status", "查询公众号id",
+  for (const char* part : {"-h, --help", "-v, --version", "--self-check", "Exit status", "查询公众号id",
                            "搜索订阅号最新文章", "短链接转长连接"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
 }
 
+// On a platform that needs no display the self-check starts Qt, makes the
+// window unseen and says what it found; on this machine Qt's Chinese
+// catalogue is installed.
+TEST(ProgramArguments, SelfCheckSaysWhatQtFound) {
+  std::vector<std::string> env = WithoutDisplay();
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  const ProgramRun run = RunProgram(GAVREL_PROGRAM, {"--self-check"}, env);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with(kVersionLine + "platform: offscreen\nstyle: ")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\nQt translations: loaded\n")) << run.out;
+}
+
 // Output that cannot be written is a failure, not a silent success.
 TEST(ProgramArguments, OutputThatCannotBeWrittenFails) {
-  for (const char* arg : {"--help", "--version"}) {
+  std::vector<std::string> env = WithoutDisplay();
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  for (const char* arg : {"--help", "--version", "--self-check"}) {
     SCOPED_TRACE(arg);
     const ProgramRun run =
-        RunProgram(GAVREL_PROGRAM, {arg}, WithoutDisplay(), RunOptions{.stdout_path = "/dev/full"});
+        RunProgram(GAVREL_PROGRAM, {arg}, env, RunOptions{.stdout_path = "/dev/full"});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find("gavrel: could not write the output"), std::string::npos) << run.err;
   }

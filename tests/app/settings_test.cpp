@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/settings_dialog.h"
@@ -26,7 +26,13 @@ class SettingsTest final : public WindowTest {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);  // never the user's own settings
+    // Never the user's own settings: an INI file in a folder of the test's
+    // own, on every system. (Windows keeps QSettings in the registry by
+    // default, which the standard paths' test mode does not divert.)
+    QVERIFY(settingsFolder_.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Gavrel tests"));
     QSettings().clear();
   }
 
@@ -95,6 +101,8 @@ class SettingsTest final : public WindowTest {
   }
 
  private:
+  QTemporaryDir settingsFolder_;
+
   SettingsDialog* OpenFromTheGear() {
     Click(Control(*window_, "按钮_设置"));
     // The dialog, once shown; null when it never showed.

@@ -278,7 +278,7 @@ class ShortLinksTest final : public WindowTest {
     tls_->RoutePath("/s/slow", slow);
     SetTextOf(*window_, "编辑框_短链接输入",
               QStringLiteral("https://mp.weixin.qq.com/s/fast https://mp.weixin.qq.com/s/slow"));
-    // Read while the engine waits for the slow page; its wait pump runs timers.
+    // Read while the worker waits for the slow page; the window runs timers.
     QString midway;
     QTimer::singleShot(400, this, [&] { midway = TextOf(*window_, "编辑框_长链接结果"); });
 
@@ -409,7 +409,7 @@ class ShortLinksTest final : public WindowTest {
   void beforeWindow() override {
     tls_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{.tls = true});
     plain_ = std::make_unique<LoopbackServer>();
-    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
+    routes_ = std::make_unique<EngineRoutes>(std::vector<HostRoute>{
         {"mp.weixin.qq.com:443", *tls_}, {"mp.weixin.qq.com:80", *plain_}});
   }
   void afterWindow() override {
@@ -428,7 +428,6 @@ class ShortLinksTest final : public WindowTest {
 
   std::unique_ptr<LoopbackServer> tls_;
   std::unique_ptr<LoopbackServer> plain_;
-  std::unique_ptr<ScopedEngineRoutes> routes_;
 };
 
 QTEST_MAIN(ShortLinksTest)

@@ -312,7 +312,7 @@ class ToolRunsTest final : public WindowTest {
     Response stalled;
     stalled.neverAnswer = true;
     server_->RoutePath("/s/stalled", stalled);
-    routes_ = std::make_unique<ScopedEngineRoutes>(
+    routes_ = std::make_unique<EngineRoutes>(
         std::vector<HostRoute>{{"mp.weixin.qq.com:443", *server_}});
   }
   void afterWindowClosed() override {
@@ -321,7 +321,6 @@ class ToolRunsTest final : public WindowTest {
   }
 
   std::unique_ptr<LoopbackServer> server_;
-  std::unique_ptr<ScopedEngineRoutes> routes_;
 };
 
 QTEST_MAIN(ToolRunsTest)

@@ -157,12 +157,14 @@ void WindowTest::init() {
   if (QTest::currentTestFailed()) return;
   window_ = OpenMainWindow();
   QVERIFY2(window_ != nullptr, "the window was never shown and active");
+  if (routes_) window_->SetFetchSettings(routes_->With(window_->fetchSettings()));
   afterWindow();
 }
 
 void WindowTest::cleanup() {
   window_.reset();
   afterWindowClosed();
+  routes_.reset();
   notices_.reset();
 }
 

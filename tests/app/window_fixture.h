@@ -33,6 +33,7 @@
 
 #include "app/main_window.h"
 #include "app/timed_notice.h"
+#include "tests/support/engine_routes.h"
 
 namespace gavrel::testing {
 
@@ -146,6 +147,9 @@ class WindowTest : public QObject {
   virtual void afterWindowClosed() {}
 
   std::unique_ptr<MainWindow> window_;
+  // Routes set by beforeWindow go into the window's fetch settings before
+  // afterWindow runs, as a user's connect-to routes and root file would.
+  std::unique_ptr<EngineRoutes> routes_;
 
  private slots:
   void init();

@@ -238,7 +238,8 @@ class WindowLayoutTest final : public WindowTest {
   void fonts() {
     QTabWidget* tabs = Control<QTabWidget>(*window_, "高级选择夹");
     const QStringList songFaces = {QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                                   QStringLiteral("NSimSun"), QStringLiteral("Noto Serif CJK SC"),
+                                   QStringLiteral("NSimSun"), QStringLiteral("Microsoft YaHei"),
+                                   QStringLiteral("Noto Serif CJK SC"),
                                    QStringLiteral("Noto Sans CJK SC")};
     for (QWidget* w : {static_cast<QWidget*>(tabs->tabBar()), Control(*window_, "超级按钮1"),
                        Control(*window_, "超级按钮2")}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -257,6 +258,33 @@ TEST_F(CliTest, ProgressTicksDuringASlowRequest) {
   const CliRun r = RunCliOnTerminal(WithNet({"article", Article("slow")}), Env(), kRunLimit);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("0/1 done, 0 failed, 0:00:02 spent"), std::string::npos) << r.out;
+}
+
+// On a terminal narrower than the progress line the line is cut short of the
+// last column, never wrapped (a wrapped line cannot be redrawn in place).
+TEST_F(CliTest, ProgressLineIsCutToANarrowTerminal) {
+  constexpr unsigned short kColumns = 20;
+  const CliRun r = RunCliOnTerminal(WithNet({"article", Article("n1"), Article("n2")}), Env(),
+                                    kRunLimit, kColumns);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  // Each drawing is "\r" + the line + erase to its end.
+  std::vector<std::string> drawn;
+  std::size_t at = 0;
+  while ((at = r.out.find('\r', at)) != std::string::npos) {
+    const std::size_t end = r.out.find("\x1b[K", at);
+    const std::string piece = r.out.substr(at + 1, end == std::string::npos ? 0 : end - at - 1);
+    if (!piece.empty() && std::isdigit(static_cast<unsigned char>(piece[0])) &&
+        piece.find('/') != std::string::npos) {
+      drawn.push_back(piece);
+    }
+    ++at;
+  }
+  ASSERT_FALSE(drawn.empty()) << r.out;
+  for (const std::string& line : drawn) {
+    EXPECT_LT(line.size(), std::size_t{kColumns}) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  }
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "0/2 done, 0 failed,"), drawn.end()) << r.out;
 }
 
 // --xlsx and -o NAME.xlsx: an Excel workbook read back by openpyxl, every

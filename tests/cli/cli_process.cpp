@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,11 +165,17 @@ CliRun CliProcess::Finish(std::chrono::seconds limit) {
 }
 
 CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                        std::chrono::seconds limit) {
+                        std::chrono::seconds limit, unsigned short columns) {
   CliRun run;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
     throw std::runtime_error("no pseudo-terminal");
+  }
+  if (columns > 0) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    if (::ioctl(master, TIOCSWINSZ, &size) != 0) throw std::runtime_error("TIOCSWINSZ");
   }
   const std::string slave = ::ptsname(master);
   posix_spawn_file_actions_t actions;

@@ -79,9 +79,10 @@ class CliProcess {
 
 // Runs with standard output and standard error on one pseudo-terminal, as
 // at a user's terminal; out holds all it showed (with the terminal's CR LF
-// line ends), err is empty.
+// line ends), err is empty. columns: the terminal's width (0: the system's
+// default for a new pseudo-terminal).
 CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                        std::chrono::seconds limit);
+                        std::chrono::seconds limit, unsigned short columns = 0);
 
 // Starts, then finishes within limit.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& stdinFile = "",

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,13 @@ class WindowsCliTest : public CliTest {
  protected:
   // wine64 and the .exe; absolute Linux paths in the arguments are given
   // as the Z: drive, which wine maps to /.
-  CliRun RunWindows(const std::vector<std::string>& args) {
+  // locale: the Unix locale wine starts in, which sets the Windows code page.
+  CliRun RunWindows(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") {
     std::vector<std::string> all;
     for (const std::string& a : WithNet(args)) all.push_back(a.starts_with("/") ? "Z:" + a : a);
     // wine reads the arguments in the Unix locale's charset: UTF-8 here.
     CliProcess process(ProgramCommand{{GAVREL_WINE, GAVREL_WINDOWS_CLI}}, all, "",
-                       {"TZ=CST-8", "LC_ALL=C.UTF-8"});
+                       {"TZ=CST-8", "LC_ALL=" + locale});
     return process.Finish(kRunLimit);
   }
 
@@ -118,6 +120,51 @@ TEST_F(WindowsCliTest, ChineseFileNamesWorkForInputAndOutput) {
   EXPECT_EQ(windows.exitCode, 0) << windows.err;
   EXPECT_FALSE(dir_.Read("记录-linux.jsonl").empty());
   EXPECT_EQ(dir_.Read("记录-windows.jsonl"), dir_.Read("记录-linux.jsonl"));
+}
+
+// --resume writes the file anew beside the old one and puts it in place by
+// name: a Chinese -o name must come through that step whole, whatever the
+// Windows code page (wine under a Chinese locale takes 936).
+TEST_F(WindowsCliTest, ResumeKeepsAChineseOutputName) {
+  struct Case {
+    const char* name;
+    const char* locale;
+  };
+  const Case cases[] = {{"UTF-8 locale", "C.UTF-8"}, {"Chinese locale", "zh_CN.UTF-8"}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tag = std::to_string(++round);
+    const std::string linuxName = "续写记录-linux" + tag + ".jsonl";
+    const std::string windowsName = "续写记录-windows" + tag + ".jsonl";
+    auto runBoth = [&](const std::vector<std::string>& inputs, bool resume) {
+      std::vector<std::string> linuxArgs = {"article", "--json", "-o",
+                                            (dir_.Path() / linuxName).string()};
+      std::vector<std::string> windowsArgs = {"article", "--json", "-o",
+                                              (dir_.Path() / windowsName).string()};
+      for (auto* args : {&linuxArgs, &windowsArgs}) {
+        if (resume) args->push_back("--resume");
+        args->insert(args->end(), inputs.begin(), inputs.end());
+      }
+      const CliRun linux = Run(linuxArgs);
+      const CliRun windows = RunWindows(windowsArgs, c.locale);
+      EXPECT_EQ(linux.exitCode, 0) << linux.err;
+      EXPECT_EQ(windows.exitCode, 0) << windows.err;
+    };
+    runBoth({Article("a"), Article("b")}, false);
+    runBoth({Article("a"), Article("b"), Article("c")}, true);
+    const std::string records = dir_.Read(linuxName);
+    EXPECT_NE(records.find("/s/c"), std::string::npos) << records;
+    EXPECT_EQ(dir_.Read(windowsName), records);
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / (windowsName + ".partial")));
+    // Nothing was left in the folder under a mangled name.
+    std::vector<std::string> windowsFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      const std::string file = entry.path().filename().string();
+      if (file.find("windows" + tag) != std::string::npos) windowsFiles.push_back(file);
+    }
+    EXPECT_EQ(windowsFiles, std::vector<std::string>{windowsName});
+  }
 }
 
 }  // namespace

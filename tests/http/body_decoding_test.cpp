@@ -63,5 +63,30 @@ TEST(DeclaredCharset, CaptureKeepsCase) {
   EXPECT_EQ(DeclaredCharset("charset=utf-8"), "");
 }
 
+// The first declaration a match can begin at, wherever the text before it
+// and whatever the letter case, and only within the first 1024 bytes.
+TEST(DeclaredCharset, FirstMetaThatDeclares) {
+  struct Case {
+    const char* name;
+    std::string plain;
+    Text want;
+  };
+  const Case cases[] = {
+      {"text and a partial tag before", "<p>\xB0\xA1 <me <metX charset=a><META Charset=\"big5\">",
+       "big5"},
+      {"a meta without one, the next line declares", "<meta name=x>\n<meta charset=gbk>", "gbk"},
+      {"a meta ends its line: the next line's charset is not its own",
+       "<meta\ncharset=gbk>", ""},
+      {"no meta at all", "<html><head><title>charset=utf-8</title>", ""},
+      {"a double-byte character whose second byte is a letter",
+       "<meta charset=\xB0""abc>", "bc"},
+      {"past the first 1024 bytes", std::string(1020, ' ') + "<meta charset=utf-8>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DeclaredCharset(c.plain), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace gavrel

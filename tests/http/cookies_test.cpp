@@ -4,7 +4,6 @@
 #include <string>
 
 #include "http/cookies.h"
-#include "http/pump.h"
 #include "text/primitives.h"
 
 namespace gavrel {
@@ -107,15 +106,11 @@ TEST(HarvestResponseHeaders, RawBytesKeepTheirSeparators) {
   }
 }
 
-TEST(HarvestResponseHeaders, NeverPumps) {
-  int pumps = 0;
-  MessagePump previous = SetMessagePump([&] { ++pumps; });
+TEST(HarvestResponseHeaders, ReceivedCookiesComeFirst) {
   Text cookies = "a=1", received, location;
   HarvestResponseHeaders("HTTP/1.1 200 OK\r\nSet-Cookie: b=2\r\nLocation: /x\r\n\r\n", cookies,
                          received, location, true);
-  SetMessagePump(previous);
   EXPECT_EQ(received, "b=2; a=1");
-  EXPECT_EQ(pumps, 0);
 }
 
 TEST(HarvestResponseHeaders, AThousandCookies) {

@@ -1,13 +1,13 @@
 // The exchange against real servers on 127.0.0.1, plain and TLS: the bytes
 // on the wire, the outputs, the failures and their messages, the time-outs,
-// redirects, cookies and the pump points.
+// redirects and cookies.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
 #include "http/http.h"
-#include "http/pump.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/tunnel_proxy.h"
 #include "text/codepage.h"
@@ -22,7 +22,7 @@ using testing::HostRoute;
 using testing::LoopbackServer;
 using testing::Request;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 
 const std::string kDefaultBlock =
     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n"
@@ -50,20 +50,6 @@ constexpr int kLongTimeout = 10;
 constexpr double kWaitedOut = 0.9;
 constexpr double kBounded = 3.0;
 
-// Restores the message and wait pumps of the process after a test.
-class ScopedPumps {
- public:
-  ScopedPumps(MessagePump message, MessagePump wait)
-      : message_(SetMessagePump(std::move(message))), wait_(SetWaitPump(std::move(wait))) {}
-  ~ScopedPumps() {
-    SetMessagePump(std::move(message_));
-    SetWaitPump(std::move(wait_));
-  }
-
- private:
-  MessagePump message_, wait_;
-};
-
 // ---------------------------------------------------------------------------
 // On the wire
 
@@ -72,10 +58,10 @@ TEST(WebVisitWire, DefaultGetOfTheToolsAddresses) {
   LoopbackServer tls(LoopbackServer::Options{.tls = true});
   plain.Route("/weixin?type=1&query=a", Response::Html("sogou"));
   tls.RoutePath("/s/abc", Response::Html("wechat"));
-  ScopedEngineRoutes routes({{"weixin.sogou.com:80", plain}, {"mp.weixin.qq.com:443", tls}});
+  EngineRoutes routes({{"weixin.sogou.com:80", plain}, {"mp.weixin.qq.com:443", tls}});
 
-  EXPECT_EQ(WebVisit("http://weixin.sogou.com/weixin?type=1&query=a"), "sogou");
-  EXPECT_EQ(WebVisit("https://mp.weixin.qq.com/s/abc?x=1#frag"), "wechat");
+  EXPECT_EQ(routes.Visit("http://weixin.sogou.com/weixin?type=1&query=a"), "sogou");
+  EXPECT_EQ(routes.Visit("https://mp.weixin.qq.com/s/abc?x=1#frag"), "wechat");
 
   ASSERT_EQ(plain.RequestCount(), 1u);
   EXPECT_EQ(plain.Requests()[0].raw, "GET /weixin?type=1&query=a HTTP/1.1\r\n"
@@ -91,7 +77,7 @@ TEST(WebVisitWire, DefaultGetOfTheToolsAddresses) {
 TEST(WebVisitWire, RequestTargetOfTheAddress) {
   LoopbackServer plain;
   plain.SetFallback([](const Request&) { return Response::Html("ok"); });
-  ScopedEngineRoutes routes({{"weixin.sogou.com:80", plain}});
+  EngineRoutes routes({{"weixin.sogou.com:80", plain}});
   struct Case {
     Text url;
     std::string wantTarget, wantHost;
@@ -108,7 +94,7 @@ TEST(WebVisitWire, RequestTargetOfTheAddress) {
     SCOPED_TRACE(c.url);
     plain.ClearRequests();
     WebVisitArgs call{.url = c.url, .timeoutSeconds = 2};
-    EXPECT_EQ(WebVisit(call), "ok");
+    EXPECT_EQ(WebVisit(routes.Apply(call)), "ok");
     ASSERT_EQ(plain.RequestCount(), 1u);
     EXPECT_EQ(plain.Requests()[0].target, c.wantTarget);
     EXPECT_EQ(plain.Requests()[0].Header("Host"), c.wantHost);
@@ -340,7 +326,7 @@ TEST(WebVisitWire, ThroughATunnelOnlyTheServersAnswerCounts) {
   Response silent;
   silent.neverAnswer = true;
   tls.Route("/silent", silent);
-  ScopedEngineRoutes trust({}, tls.CaPem());
+  EngineRoutes trust({}, tls.CaPem());
   struct Case {
     const char* path;
     Text wantPage, wantStatus, wantHeaders;
@@ -362,6 +348,7 @@ TEST(WebVisitWire, ThroughATunnelOnlyTheServersAnswerCounts) {
                       .proxy = "127.0.0.1:" + std::to_string(proxy.Port()),
                       .timeoutSeconds = c.timeout};
     call.responseHeaders = "kept";
+    trust.Apply(call);
     auto start = Clock::now();
     EXPECT_EQ(WebVisit(call), c.wantPage);
     double took = TimeoutsSince(start, c.timeout);
@@ -603,23 +590,23 @@ TEST(WebVisitRedirects, NeverFromHttpsDownToHttp) {
   tls.Route("/final", Response::Html("secure final"));
   plain.Route("/x", Response::Html("plain"));
   plain.Route("/toTls", Response::Redirect("https://mp.weixin.qq.com/up"));
-  ScopedEngineRoutes routes({{"mp.weixin.qq.com:443", tls}, {"weixin.sogou.com:80", plain}});
+  EngineRoutes routes({{"mp.weixin.qq.com:443", tls}, {"weixin.sogou.com:80", plain}});
 
   WebVisitArgs down{.url = "https://mp.weixin.qq.com/down", .timeoutSeconds = 2};
-  EXPECT_EQ(WebVisit(down), "");
+  EXPECT_EQ(WebVisit(routes.Apply(down)), "");
   EXPECT_EQ(down.statusText, "302 Found");
   EXPECT_EQ(down.location, "http://weixin.sogou.com/x");
   EXPECT_EQ(plain.RequestCount(), 0u);
 
   WebVisitArgs up{.url = "http://weixin.sogou.com/toTls", .timeoutSeconds = 2};
-  EXPECT_EQ(WebVisit(up), "secure final");
+  EXPECT_EQ(WebVisit(routes.Apply(up)), "secure final");
   EXPECT_EQ(up.statusText, "200 OK");
 
   // Up to https and then down again: the step down is refused too.
   plain.Route("/upThenDown", Response::Redirect("https://mp.weixin.qq.com/down"));
   plain.ClearRequests();
   WebVisitArgs upDown{.url = "http://weixin.sogou.com/upThenDown", .timeoutSeconds = 2};
-  EXPECT_EQ(WebVisit(upDown), "");
+  EXPECT_EQ(WebVisit(routes.Apply(upDown)), "");
   EXPECT_EQ(upDown.statusText, "302 Found");
   EXPECT_EQ(upDown.location, "http://weixin.sogou.com/x");
   EXPECT_EQ(plain.RequestCount(), 1u);  // only the first request
@@ -630,7 +617,7 @@ TEST(WebVisitRedirects, StepDownRefusedForEveryRedirectAnswer) {
   LoopbackServer plain;
   plain.Route("/x", Response::Html("plain"));
   tls.Route("/final", Response::Html("secure final"));
-  ScopedEngineRoutes routes({{"mp.weixin.qq.com:443", tls}, {"weixin.sogou.com:80", plain}});
+  EngineRoutes routes({{"mp.weixin.qq.com:443", tls}, {"weixin.sogou.com:80", plain}});
   // curl follows any 3xx that names a Location, and goes by the first one.
   const auto twoLocations = [](const std::string& first, const std::string& second) {
     Response r = Response::Redirect(first);
@@ -667,7 +654,7 @@ TEST(WebVisitRedirects, StepDownRefusedForEveryRedirectAnswer) {
     plain.ClearRequests();
     WebVisitArgs call{.url = "http://weixin.sogou.com/up", .timeoutSeconds = 2};
     call.location = "kept";
-    EXPECT_EQ(WebVisit(call), c.wantPage);
+    EXPECT_EQ(WebVisit(routes.Apply(call)), c.wantPage);
     EXPECT_EQ(call.statusText, c.wantStatus);
     EXPECT_EQ(call.location, c.wantLocation);  // the last Location line of the final answer
     EXPECT_EQ(plain.RequestCount(), 1u);        // only the first request
@@ -802,8 +789,9 @@ TEST(WebVisitFailures, SendFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedEngineRoutes routes(c.routes, c.trust);
+    EngineRoutes routes(c.routes, c.trust);
     WebVisitArgs call{.url = c.url, .timeoutSeconds = kLongTimeout};
+    routes.Apply(call);
     auto start = Clock::now();
     EXPECT_EQ(WebVisit(call), "");
     EXPECT_EQ(call.statusText, Message(EngineFailure::kSend)) << call.errorDetail;
@@ -814,8 +802,9 @@ TEST(WebVisitFailures, SendFailures) {
 
 TEST(WebVisitFailures, TlsHandshakeThatNeverEndsIsBounded) {
   LoopbackServer plain;  // reads the ClientHello as a request that never ends
-  ScopedEngineRoutes routes({{"mp.weixin.qq.com:443", plain}});
+  EngineRoutes routes({{"mp.weixin.qq.com:443", plain}});
   WebVisitArgs call{.url = "https://mp.weixin.qq.com/s", .timeoutSeconds = 1};
+  routes.Apply(call);
   auto start = Clock::now();
   EXPECT_EQ(WebVisit(call), "");
   double took = TimeoutsSince(start, 1);
@@ -906,7 +895,7 @@ TEST(WebVisitFailures, BodyBrokenOffKeepsWhatArrived) {
     s->Route("/stall", stall);
     s->Route("/chunkcut", chunkCut);
   }
-  ScopedEngineRoutes trust({}, tls.CaPem());
+  EngineRoutes trust({}, tls.CaPem());
   struct Case {
     const char* path;
     int timeout;
@@ -919,6 +908,7 @@ TEST(WebVisitFailures, BodyBrokenOffKeepsWhatArrived) {
     for (const Case& c : cases) {
       SCOPED_TRACE(s->Url(c.path));
       WebVisitArgs call{.url = s->Url(c.path), .timeoutSeconds = c.timeout};
+      trust.Apply(call);
       auto start = Clock::now();
       EXPECT_EQ(WebVisit(call), std::string(30, 'a'));
       double took = TimeoutsSince(start, c.timeout);
@@ -929,60 +919,6 @@ TEST(WebVisitFailures, BodyBrokenOffKeepsWhatArrived) {
       EXPECT_LE(took, c.maxTimeouts);
     }
   }
-}
-
-// ---------------------------------------------------------------------------
-// Pumps and re-entry
-
-TEST(WebVisitPumps, MessagePumpAtItsPoints) {
-  LoopbackServer server;
-  server.Route("/", Response::Html("x"));  // status + 3 header lines + blank line
-  int pumps = 0;
-  ScopedPumps hooks([&] { ++pumps; }, {});
-  EXPECT_EQ(WebVisit(server.Url("/")), "x");
-  EXPECT_EQ(pumps, 3);  // header block read, charset stage, return
-
-  pumps = 0;
-  WebVisitArgs bad{.url = ""};
-  EXPECT_EQ(WebVisit(bad), "");
-  EXPECT_EQ(pumps, 1);  // before returning, also on 701
-}
-
-TEST(WebVisitPumps, WaitPumpRunsWhileWaiting) {
-  LoopbackServer server;
-  Response slow = Response::Html("late");
-  slow.delay = milliseconds(400);
-  server.Route("/", slow);
-  int waits = 0;
-  ScopedPumps hooks({}, [&] { ++waits; });
-  auto start = Clock::now();
-  EXPECT_EQ(WebVisit(server.Url("/")), "late");
-  const auto took = Clock::now() - start;
-  // Once a slice (50 ms) while the answer is awaited: never a busy loop,
-  // never a long gap, however long the wait took on this machine.
-  EXPECT_GE(waits, 4);
-  EXPECT_LE(waits, took / milliseconds(50) + 1);
-}
-
-TEST(WebVisitPumps, NestedVisitFromEitherPump) {
-  LoopbackServer server;
-  Response slow = Response::Html("outer");
-  slow.delay = milliseconds(200);
-  server.Route("/outer", slow);
-  server.Route("/inner", Response::Html("inner"));
-  std::vector<Text> inner;
-  bool busy = false;
-  auto nested = [&] {
-    if (busy || inner.size() >= 2) return;
-    busy = true;
-    inner.push_back(WebVisit(server.Url("/inner")));
-    busy = false;
-  };
-  ScopedPumps hooks(nested, nested);
-  WebVisitArgs outer{.url = server.Url("/outer")};
-  EXPECT_EQ(WebVisit(outer), "outer");
-  EXPECT_EQ(outer.statusText, "200 OK");
-  EXPECT_EQ(inner, (std::vector<Text>{"inner", "inner"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "http/http.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 
 namespace gavrel {
@@ -14,12 +15,12 @@ namespace {
 
 using testing::LoopbackServer;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 
 TEST(WebSession, ConnectionsReusedOnlyWithinASession) {
   LoopbackServer plain;
   LoopbackServer tls(LoopbackServer::Options{.tls = true});
-  ScopedEngineRoutes trust({}, tls.CaPem());
+  EngineRoutes trust({}, tls.CaPem());
   struct Case {
     const char* name;
     LoopbackServer& server;
@@ -44,6 +45,7 @@ TEST(WebSession, ConnectionsReusedOnlyWithinASession) {
     ASSERT_TRUE(session.Valid());
     for (int i = 0; i < 3; ++i) {
       WebVisitArgs call{.url = s.Url("/p?n=" + std::to_string(i)), .timeoutSeconds = 5};
+      trust.Apply(call);
       if (c.withSession) call.session = &session;
       EXPECT_EQ(WebVisit(call), "page");
       EXPECT_EQ(call.statusText, "200 OK") << call.errorDetail;

@@ -1,8 +1,7 @@
 // The inputs and outputs a batch and the window's cancel button use, against
 // real loopback servers: the cancel flag, the roots file and CONNECT_TO
-// entries (the command line's --cacert and --connect-to, without the test
-// settings), the final address, the failure kind with curl's own words, and
-// which thread's pumps a call runs.
+// entries (the command line's --cacert and --connect-to), the final address,
+// the failure kind with curl's own words, and calls on two threads at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +16,7 @@
 #include <vector>
 
 #include "http/http.h"
-#include "http/pump.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/tunnel_proxy.h"
 #include "text/codepage.h"
@@ -30,7 +29,7 @@ using testing::HostRoute;
 using testing::LoopbackServer;
 using testing::Request;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 
 // Whether part is in text, ASCII case ignored (the TLS library writes
 // "certificate" or "CertGetCertificateChain").
@@ -43,22 +42,6 @@ bool Contains(const std::string& text, const std::string& part) {
              text.end() ||
          part.empty();
 }
-
-// Restores the message and wait pumps of the process after a test.
-class ScopedPumps {
- public:
-  ScopedPumps(MessagePump message, MessagePump wait)
-      : message_(SetMessagePump(std::move(message))), wait_(SetWaitPump(std::move(wait))) {}
-  ~ScopedPumps() {
-    SetMessagePump(std::move(message_));
-    SetWaitPump(std::move(wait_));
-  }
-  ScopedPumps(const ScopedPumps&) = delete;
-  ScopedPumps& operator=(const ScopedPumps&) = delete;
-
- private:
-  MessagePump message_, wait_;
-};
 
 // A file in the test's temporary directory, removed again.
 class TempFile {
@@ -84,8 +67,9 @@ class TempFile {
 // Cancel
 
 // Where the flag is set: before the call, by the server once the request
-// arrived (another thread), or by the wait pump (the window's way).
-enum class CancelFrom { kBefore, kServer, kWaitPump };
+// arrived, or by another thread while the call waits (the window's way: its
+// stop button sets the flag of a run on a worker thread).
+enum class CancelFrom { kBefore, kServer, kOtherThread };
 
 TEST(WebVisitCancel, EndsTheCallWithItsOwnMessage) {
   LoopbackServer plain;
@@ -119,8 +103,10 @@ TEST(WebVisitCancel, EndsTheCallWithItsOwnMessage) {
       {"set before the call: nothing connected", CancelFrom::kBefore, std::nullopt, false},
       {"while waiting for the answer", CancelFrom::kServer, silent, false},
       {"while the body stalls", CancelFrom::kServer, stalled, false},
-      {"from the wait pump while the answer is slow", CancelFrom::kWaitPump, std::nullopt, false},
-      {"from the wait pump during a TLS handshake", CancelFrom::kWaitPump, std::nullopt, true},
+      {"from another thread while the answer is slow", CancelFrom::kOtherThread, std::nullopt,
+       false},
+      {"from another thread during a TLS handshake", CancelFrom::kOtherThread, std::nullopt,
+       true},
   };
   plain.Route("/slow", slow);
   for (const Case& c : cases) {
@@ -129,20 +115,30 @@ TEST(WebVisitCancel, EndsTheCallWithItsOwnMessage) {
     setAt = 0;
     const std::size_t connectionsBefore = plain.ConnectionCount();
     if (c.answer) plain.SetFallback(cancelling(*c.answer));
-    std::optional<ScopedEngineRoutes> routes;
+    std::optional<EngineRoutes> routes;
     Text url = plain.Url(c.answer ? "/cancel" : "/slow");
     if (c.https) {
       routes.emplace(std::vector<HostRoute>{{"mp.weixin.qq.com:443", plain}});
       url = "https://mp.weixin.qq.com/s";
     }
     if (c.from == CancelFrom::kBefore) setFlag();
-    ScopedPumps pumps({}, c.from == CancelFrom::kWaitPump ? MessagePump(setFlag) : MessagePump());
     WebVisitArgs call{.url = url, .timeoutSeconds = kTimeout};
+    if (routes) routes->Apply(call);
     call.cancel = &cancel;
     call.responseBytes = {'k'};
     call.responseHeaders = "kept";
+    std::thread canceller;
+    if (c.from == CancelFrom::kOtherThread) {
+      // Well inside the wait: the slow answer and the handshake take the
+      // whole time-out.
+      canceller = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTimeout * 1000 / 50));
+        setFlag();
+      });
+    }
     EXPECT_EQ(WebVisit(call), "");
     const Clock::time_point returned = Clock::now();
+    if (canceller.joinable()) canceller.join();
     EXPECT_EQ(call.statusText, EngineMessage(EngineFailure::kCancelled));
     EXPECT_EQ(call.failure, NetFailure::kCancelled);
     EXPECT_EQ(call.finalAddress, "");
@@ -248,8 +244,9 @@ TEST(WebVisitFailureKind, EachFailureSaysWhatHappened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedEngineRoutes routes(c.routes, c.trust);
+    EngineRoutes routes(c.routes, c.trust);
     WebVisitArgs call{.url = c.url, .proxy = c.proxy, .timeoutSeconds = kTimeout};
+    routes.Apply(call);
     // Stale outputs of an earlier call are replaced on every path.
     call.failure = NetFailure::kTls;
     call.errorDetail = "stale";
@@ -271,7 +268,7 @@ TEST(WebVisitFailureKind, EachFailureSaysWhatHappened) {
 // ---------------------------------------------------------------------------
 // The roots file and CONNECT_TO entries: the command line's real inputs
 
-TEST(WebVisitRoots, CaCertFileAndConnectToWithoutTestSettings) {
+TEST(WebVisitRoots, CaCertFileAndConnectTo) {
   LoopbackServer tls(LoopbackServer::Options{.tls = true});
   tls.RoutePath("/s", Response::Html("secure page"));
   const std::string route = "mp.weixin.qq.com:443:127.0.0.1:" + std::to_string(tls.Port());
@@ -369,40 +366,6 @@ TEST(WebVisitRoots, SystemRootsDoNotKnowTheTestRoot) {
 
 // ---------------------------------------------------------------------------
 // Threads
-
-TEST(WebVisitThreads, PumpsRunOnlyOnTheirOwnThread) {
-  LoopbackServer server;
-  Response slow = Response::Html("late");
-  slow.delay = std::chrono::milliseconds(300);  // long enough for the wait pump
-  server.Route("/", slow);
-  std::atomic<int> messages{0}, waits{0};
-  ScopedPumps pumps([&] { ++messages; }, [&] { ++waits; });
-
-  // A call on another thread never runs the main thread's pumps...
-  Text page;
-  std::thread worker([&] { page = WebVisit(server.Url("/")); });
-  worker.join();
-  EXPECT_EQ(page, "late");
-  EXPECT_EQ(messages.load(), 0);
-  EXPECT_EQ(waits.load(), 0);
-
-  // ...while the same call on the main thread runs both.
-  EXPECT_EQ(WebVisit(server.Url("/")), "late");
-  EXPECT_EQ(messages.load(), 3);
-  EXPECT_GT(waits.load(), 0);
-
-  // A worker's own pumps run for the worker's calls, and leave the main
-  // thread's in place.
-  int workerMessages = 0;
-  std::thread own([&] {
-    MessagePump previous = SetMessagePump([&] { ++workerMessages; });
-    page = WebVisit(server.Url("/"));
-    SetMessagePump(std::move(previous));
-  });
-  own.join();
-  EXPECT_EQ(workerMessages, 3);
-  EXPECT_EQ(messages.load(), 3);
-}
 
 TEST(WebVisitThreads, CallsOnTwoThreadsAtOnceEachWithItsSession) {
   LoopbackServer server;

@@ -16,6 +16,7 @@
 #include "tests/lookups/article_fixture.h"
 #include "tests/pages/page_fixtures.h"
 #include "text/codepage.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 
 namespace {
@@ -39,21 +40,22 @@ bool Measure(const char* name, const std::string& page, double limit, int rounds
   using namespace gavrel::testing;
   LoopbackServer server(LoopbackServer::Options{.tls = true});
   server.RoutePath("/s/benchmark", Response::Html(page));
-  ScopedEngineRoutes routes({{"mp.weixin.qq.com:443", server}});
+  EngineRoutes routes({{"mp.weixin.qq.com:443", server}});
   const std::string address = "https://mp.weixin.qq.com/s/benchmark";
+  const gavrel::FetchSettings net = routes.With(gavrel::FetchSettings{});
 
   // One of each first, so that neither pays for warming up.
-  const std::size_t fetched = gavrel::WebVisit(address).size();
-  if (gavrel::LookupArticleAccount(address).account.originalId.empty() || fetched == 0) {
+  const std::size_t fetched = routes.Visit(address).size();
+  if (gavrel::LookupArticleAccount(address, net).account.originalId.empty() || fetched == 0) {
     std::fprintf(stderr, "%s: the page did not come through\n", name);
     return false;
   }
 
   std::vector<double> visit, lookup;
   for (int i = 0; i < rounds; ++i) {
-    visit.push_back(MillisecondsOf([&] { static_cast<void>(gavrel::WebVisit(address)); }));
+    visit.push_back(MillisecondsOf([&] { static_cast<void>(routes.Visit(address)); }));
     lookup.push_back(
-        MillisecondsOf([&] { static_cast<void>(gavrel::LookupArticleAccount(address)); }));
+        MillisecondsOf([&] { static_cast<void>(gavrel::LookupArticleAccount(address, net)); }));
   }
   const double visitMs = Median(visit);
   const double lookupMs = Median(lookup);

@@ -11,6 +11,7 @@
 #include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
 #include "tests/lookups/scoped_env.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
 
@@ -22,7 +23,7 @@ using testing::LoopbackServer;
 using testing::ReadLookupFixture;
 using testing::ReplaceAll;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 using testing::ScopedEnv;
 
 constexpr const char* kArticleHost = "https://mp.weixin.qq.com";
@@ -54,7 +55,9 @@ class ArticleLookupTest : public ::testing::Test {
   // branch (for a page without a stamp) runs in a UTC+8 zone.
   ScopedEnv env_{{"TZ", "CST-8"}, {"LC_ALL", "C"}};
   LoopbackServer server_{LoopbackServer::Options{.tls = true}};
-  ScopedEngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
+  EngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
+  // The settings of a lookup that reaches the server.
+  [[nodiscard]] FetchSettings Net() const { return routes_.With(FetchSettings{}); }
 };
 
 TEST_F(ArticleLookupTest, FullSizePageGivesEveryFieldAndCopiesTheWechatNumber) {
@@ -63,7 +66,7 @@ TEST_F(ArticleLookupTest, FullSizePageGivesEveryFieldAndCopiesTheWechatNumber) {
   server_.RoutePath("/s/Qx7fLmN2pA9sRt", Response::Html(page));
   const std::string address = std::string(kArticleHost) + "/s/Qx7fLmN2pA9sRt";
 
-  const ArticleLookup got = LookupArticleAccount(address);
+  const ArticleLookup got = LookupArticleAccount(address, Net());
 
   EXPECT_EQ(got.account, FullPageAccount(address));
   EXPECT_EQ(got.outcome, Copy("qingliu_zahuo"));
@@ -165,7 +168,7 @@ TEST_F(ArticleLookupTest, PagesMissingOrAlteringAMarker) {
 
     ArticleAccount want = FullPageAccount(address);
     c.change(want);
-    const ArticleLookup got = LookupArticleAccount(address);
+    const ArticleLookup got = LookupArticleAccount(address, Net());
     EXPECT_EQ(got.account, want);
     EXPECT_EQ(got.outcome, c.outcome(want));
   }
@@ -187,7 +190,7 @@ TEST_F(ArticleLookupTest, FailedFetchGivesEmptyFieldsAndANoticeNamingTheCause) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ArticleLookup got = LookupArticleAccount(c.address);
+    const ArticleLookup got = LookupArticleAccount(c.address, Net());
     // No stamp, no publish time (not the start of 1970).
     ArticleAccount want;
     want.link = c.address;

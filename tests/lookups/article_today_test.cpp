@@ -10,6 +10,7 @@
 #include "lookups/lookups.h"
 #include "tests/lookups/scoped_env.h"
 #include "tests/pages/page_fixtures.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
 
@@ -20,7 +21,7 @@ using testing::GrowPage;
 using testing::LoopbackServer;
 using testing::PageFixtureUtf8;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 using testing::ScopedEnv;
 
 constexpr const char* kHost = "https://mp.weixin.qq.com";
@@ -33,10 +34,10 @@ class ArticleTodayTest : public ::testing::Test {
  protected:
   ScopedEnv env_{{"TZ", "UTC"}, {"LC_ALL", "C"}};
   LoopbackServer server_{LoopbackServer::Options{.tls = true}};
-  ScopedEngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
+  EngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
 
   ArticleLookup Lookup(const std::string& path, const FetchSettings& settings = {}) {
-    return LookupArticleAccount(std::string(kHost) + path, settings);
+    return LookupArticleAccount(std::string(kHost) + path, routes_.With(settings));
   }
 };
 
@@ -305,7 +306,7 @@ TEST_F(ArticleTodayTest, ANetworkFailureNamesTheNetwork) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ArticleLookup got = LookupArticleAccount(c.address, {.timeoutSeconds = 1});
+    const ArticleLookup got = LookupArticleAccount(c.address, routes_.With(FetchSettings{.timeoutSeconds = 1}));
     EXPECT_EQ(got.details.status, LookupStatus::kNetworkFailure);
     EXPECT_EQ(got.outcome, (LookupOutcome{OutcomeKind::ShowNotice, T(c.notice)}));
     EXPECT_FALSE(got.details.networkDetail.empty());

@@ -5,6 +5,7 @@
 // run's records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,9 +19,13 @@
 #include <vector>
 
 #include "lookups/batch.h"
+#include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
 #include "tests/pages/page_fixtures.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
+#include "tests/text/pasted_addresses.h"
+#include "text/codepage.h"
 
 namespace gavrel {
 namespace {
@@ -38,6 +43,9 @@ const std::string kTodayPermanent =
 const std::string kWallPage =
     "<html><head><meta charset=\"utf-8\"></head><body><p>当前环境异常，完成验证后即可继续访问。"
     "</p><a>去验证</a></body></html>";
+const std::string kTooFrequentPage =
+    "<html><head><meta charset=\"utf-8\"></head><body><p>你的访问过于频繁，需要从微信打开验证身份，"
+    "是否需要继续访问当前页面？</p><a>验证身份</a></body></html>";
 
 std::string Link(const std::string& name) { return kHost + "/s/" + name; }
 
@@ -93,6 +101,7 @@ class BatchTest : public ::testing::Test {
   struct Ran {
     BatchSummary summary;
     std::vector<BatchRecord> records;
+    std::vector<std::size_t> requestsAtRecord;  // requests the server had seen at each record
     std::vector<BatchProgress> progress;  // record pointers cleared
   };
   Ran RunOver(const std::vector<std::string>& inputs, const std::atomic<bool>& cancel) {
@@ -100,6 +109,7 @@ class BatchTest : public ::testing::Test {
     BatchCallbacks callbacks;
     callbacks.onRecord = [&](const BatchRecord& r) {
       ran.records.push_back(r);
+      ran.requestsAtRecord.push_back(server_.RequestCount());
       return true;
     };
     callbacks.onProgress = [&](const BatchProgress& p) {
@@ -144,6 +154,8 @@ TEST_F(BatchTest, RecordsComeInInputOrderAndDuplicatesAreFetchedOnce) {
   }
   EXPECT_EQ(Hits("/s/a"), 1u);
   EXPECT_EQ(Hits("/s/b"), 1u);
+  // Each record is handed out before the next input is asked for.
+  EXPECT_EQ(ran.requestsAtRecord, (std::vector<std::size_t>{1, 2, 2, 3, 3}));
   EXPECT_EQ(ran.summary.fetched, 3u);
   EXPECT_EQ(ran.summary.ok, 5u);
   EXPECT_TRUE(ran.summary.AllOk());
@@ -233,14 +245,30 @@ TEST_F(BatchTest, NetworkFailuresAreRetriedThenReportedByKind) {
 TEST_F(BatchTest, BlocksStopTheRunOrAreWaitedOut) {
   Script("/s/w", {Response::Redirect(kHost + "/mp/wappoc_appmsgcaptcha?target_url=x")});
   server_.RoutePath("/mp/wappoc_appmsgcaptcha", Response::Html(kWallPage));
-  const Ran stopped = RunOver({Link("s1"), Link("w"), Link("s2")});
-  ASSERT_EQ(stopped.records.size(), 2u);
-  EXPECT_EQ(stopped.records[1].status, LookupStatus::kVerificationWall);
-  EXPECT_TRUE(stopped.summary.blocked);
-  EXPECT_FALSE(stopped.summary.cancelled);
-  EXPECT_EQ(stopped.summary.stopIndex, 1u);
-  EXPECT_EQ(stopped.summary.NotDone(), 2u);
-  EXPECT_EQ(Hits("/s/s2"), 0u);
+  Script("/s/f", {Response::Html(kTooFrequentPage)});
+  struct Case {
+    const char* name;
+    std::string blocked;  // the input that meets the block
+    LookupStatus want;
+  };
+  const Case cases[] = {
+      {"verification wall", "w", LookupStatus::kVerificationWall},
+      {"too frequent", "f", LookupStatus::kTooFrequent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string after = "after-" + c.blocked;
+    const Ran stopped = RunOver({Link("s1"), Link(c.blocked), Link(after)});
+    ASSERT_EQ(stopped.records.size(), 2u);
+    EXPECT_EQ(stopped.records[0].status, LookupStatus::kOk);  // what came before stays
+    EXPECT_EQ(stopped.records[1].status, c.want);
+    EXPECT_TRUE(stopped.summary.blocked);
+    EXPECT_FALSE(stopped.summary.cancelled);
+    EXPECT_EQ(stopped.summary.stopIndex, 1u);
+    EXPECT_EQ(stopped.summary.stopStatus, c.want);
+    EXPECT_EQ(stopped.summary.NotDone(), 2u);
+    EXPECT_EQ(Hits("/s/" + after), 0u);
+  }
 
   const Response wall = Response::Redirect(kHost + "/mp/wappoc_appmsgcaptcha?target_url=x");
   Script("/s/w2", {wall, wall, Response::Html(today_)});
@@ -380,6 +408,60 @@ TEST_F(BatchTest, SogouCookiesCarryOverWithinARun) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_FALSE(requests[0].HasHeader("Cookie"));
   EXPECT_EQ(requests[1].Header("Cookie"), "SNUID=0F1E2D");
+}
+
+// The short-link tool over the addresses of every pasted text: a record for
+// each address a person sees in it, in order, and exactly those addresses
+// asked for (a scheme-less one over https, each once).
+TEST(BatchPastedTexts, EveryPastedTextAsksForTheAddressesAPersonSees) {
+  LoopbackServer tls{LoopbackServer::Options{.tls = true}};
+  LoopbackServer plain;
+  testing::EngineRoutes routes{{{"mp.weixin.qq.com:443", tls}, {"mp.weixin.qq.com:80", plain}}};
+  const auto today = [](const Request&) {
+    return Response::Html(PageFixtureUtf8("today_article.html"));
+  };
+  tls.SetFallback(today);
+  plain.SetFallback(today);
+  BatchOptions options{.tool = BatchTool::kResolve, .intervalSeconds = 0};
+  routes.Apply(options.fetch);
+  const std::atomic<bool> never{false};
+  for (const testing::PastedText& row : testing::PastedTexts()) {
+    SCOPED_TRACE(row.name);
+    tls.ClearRequests();
+    plain.ClearRequests();
+    std::vector<std::string> inputs;
+    for (const Text& address : FindAddresses(Utf8ToText(row.text))) inputs.push_back(address);
+    std::vector<std::string> recorded;
+    const BatchSummary summary =
+        RunBatch(inputs, options,
+                 {.onRecord =
+                      [&](const BatchRecord& r) {
+                        recorded.push_back(r.input);
+                        return true;
+                      }},
+                 never);
+    EXPECT_EQ(recorded, row.addresses);
+    EXPECT_TRUE(summary.AllOk());
+    std::vector<std::string> asked;
+    for (const auto* server : {&tls, &plain}) {
+      for (const auto& r : server->Requests()) {
+        asked.push_back((server == &tls ? "https://mp.weixin.qq.com" : "http://mp.weixin.qq.com") +
+                        r.target);
+      }
+    }
+    std::vector<std::string> want;
+    for (const std::string& a : row.addresses) {
+      // The server sees the path and query (no "#…"); the scheme tells
+      // which server.
+      std::string wire = a.substr(0, a.find('#'));
+      if (wire.starts_with("HTTPS://")) wire = "https://" + wire.substr(8);
+      want.push_back(wire);
+    }
+    std::sort(asked.begin(), asked.end());
+    std::sort(want.begin(), want.end());
+    want.erase(std::unique(want.begin(), want.end()), want.end());
+    EXPECT_EQ(asked, want);
+  }
 }
 
 TEST(BatchStatus, EveryStatusIsFinalOrTransient) {

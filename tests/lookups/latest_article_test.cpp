@@ -14,6 +14,7 @@
 #include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
 #include "tests/pages/page_fixtures.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
 
@@ -26,7 +27,7 @@ using testing::PageFixtureUtf8;
 using testing::ReplaceAll;
 using testing::Request;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 
 Text T(const char* utf8) { return Utf8ToText(utf8); }
 
@@ -91,10 +92,14 @@ class LatestArticleTest : public ::testing::Test {
   LoopbackServer sogou_{LoopbackServer::Options{.tls = true}};
   LoopbackServer articles_{LoopbackServer::Options{.tls = true}};
   LoopbackServer articlesPlain_;
-  ScopedEngineRoutes routes_{{{"weixin.sogou.com:80", sogouPlain_},
-                              {"weixin.sogou.com:443", sogou_},
-                              {"mp.weixin.qq.com:443", articles_},
-                              {"mp.weixin.qq.com:80", articlesPlain_}}};
+  EngineRoutes routes_{{{"weixin.sogou.com:80", sogouPlain_},
+                        {"weixin.sogou.com:443", sogou_},
+                        {"mp.weixin.qq.com:443", articles_},
+                        {"mp.weixin.qq.com:80", articlesPlain_}}};
+  // The settings of a lookup that reaches these servers.
+  [[nodiscard]] FetchSettings Net(FetchSettings settings = {}) const {
+    return routes_.With(std::move(settings));
+  }
 };
 
 TEST_F(LatestArticleTest, TodaysResultPageIsFollowedThroughTheJumpPage) {
@@ -102,7 +107,7 @@ TEST_F(LatestArticleTest, TodaysResultPageIsFollowedThroughTheJumpPage) {
   sogou_.RoutePath("/link", Response::Html(ReadLookupFixture("sogou_jump.html")));
   articles_.RoutePath("/s", Response::Html(PageFixtureUtf8("today_article.html")));
 
-  const LatestArticle got = FindLatestArticle(T("青柳"));
+  const LatestArticle got = FindLatestArticle(T("青柳"), Net());
 
   EXPECT_EQ(TextToUtf8(got.nickname), "青柳杂货铺");
   EXPECT_EQ(got.wechatNumber, "qingliu_zahuo");
@@ -195,7 +200,7 @@ TEST_F(LatestArticleTest, ArticlePagesOfEveryLayout) {
     ASSERT_FALSE(page.empty());
     articles_.RoutePath("/s", Response::Html(page));
 
-    const LatestArticle got = FindLatestArticle(T("青柳"));
+    const LatestArticle got = FindLatestArticle(T("青柳"), Net());
 
     EXPECT_EQ(TextToUtf8(got.nickname), "青柳杂货铺");
     EXPECT_EQ(got.originalId, c.originalId);
@@ -235,7 +240,7 @@ TEST_F(LatestArticleTest, TheTrapsOfRealPagesGiveTheRightValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
     articles_.RoutePath("/s", Response::Html(PageFixtureUtf8(c.fixture)));
-    const LatestArticle got = FindLatestArticle(T("青柳"));
+    const LatestArticle got = FindLatestArticle(T("青柳"), Net());
     EXPECT_EQ(got.originalId, c.originalId);
     EXPECT_EQ(TextToUtf8(got.title), c.title);
     EXPECT_EQ(TextToUtf8(got.summary), c.summary);
@@ -254,7 +259,7 @@ TEST_F(LatestArticleTest, AMovedAccountIsFollowedToItsNewPage) {
   articles_.RoutePath("/s", Response::Html("<p>该公众号已迁移</p><script>var transferTargetLink = "
                                            "'https://mp.weixin.qq.com/s/moved';</script>"));
   articles_.RoutePath("/s/moved", Response::Html(PageFixtureUtf8("today_article.html")));
-  const LatestArticle got = FindLatestArticle(T("青柳"));
+  const LatestArticle got = FindLatestArticle(T("青柳"), Net());
   EXPECT_EQ(got.status, LookupStatus::kOk) << LookupStatusName(got.status);
   EXPECT_EQ(got.originalId, "gh_fe02be2b2ff0");
   EXPECT_EQ(got.link, kTodayPermanent);
@@ -280,7 +285,7 @@ TEST_F(LatestArticleTest, AbsoluteLinksOfThe2017PageAreFetchedAsTheyStand) {
     articlesPlain_.ClearRequests();
     articlesPlain_.Route(kFirstArticle2017, Response::Html(PageFixtureUtf8(c.fixture)));
 
-    const LatestArticle got = FindLatestArticle(T("青柳"));
+    const LatestArticle got = FindLatestArticle(T("青柳"), Net());
 
     EXPECT_EQ(TextToUtf8(got.nickname), "青柳杂货铺");
     EXPECT_EQ(got.wechatNumber, "qingliu_zahuo");
@@ -358,7 +363,7 @@ TEST_F(LatestArticleTest, SearchesThatGiveNoArticleSayWhy) {
     sogou_.RoutePath("/link", c.jumpAnswer);
     articles_.RoutePath("/s", c.article);
 
-    const LatestArticle got = FindLatestArticle(T("青柳"));
+    const LatestArticle got = FindLatestArticle(T("青柳"), Net());
 
     EXPECT_EQ(got.status, c.status) << LookupStatusName(got.status);
     EXPECT_EQ(TextToUtf8(got.nickname), c.nickname);
@@ -401,7 +406,7 @@ TEST_F(LatestArticleTest, ACancelStopsTheSearchAndLeavesTheClipboardAlone) {
       };
     }
 
-    const LatestArticle got = FindLatestArticle(T("青柳"), settings);
+    const LatestArticle got = FindLatestArticle(T("青柳"), Net(settings));
 
     EXPECT_EQ(got.status, LookupStatus::kCancelled);
     EXPECT_EQ(got.outcome, Notice(T("已取消")));

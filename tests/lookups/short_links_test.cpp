@@ -1,16 +1,17 @@
-// End-to-end tests of the short-link tool as functions: the real request
+// End-to-end tests of the short-link tool for one address: the real request
 // engine fetches invented article pages of every layout from a TLS server on
-// 127.0.0.1 standing in for mp.weixin.qq.com.
+// 127.0.0.1 standing in for mp.weixin.qq.com. Runs over many addresses are
+// the batch engine's (batch_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include "lookups/lookups.h"
 #include "tests/lookups/article_fixture.h"
 #include "tests/pages/page_fixtures.h"
+#include "tests/support/engine_routes.h"
 #include "tests/support/loopback_server.h"
 #include "tests/text/pasted_addresses.h"
 #include "text/codepage.h"
@@ -21,7 +22,7 @@ namespace {
 using testing::LoopbackServer;
 using testing::PageFixtureUtf8;
 using testing::Response;
-using testing::ScopedEngineRoutes;
+using testing::EngineRoutes;
 
 const std::string kHost = "https://mp.weixin.qq.com";
 
@@ -32,37 +33,19 @@ const std::string kClassicPermanent =
     "https://mp.weixin.qq.com/s?__biz=MjM5NjM4MDAxMg==&mid=2655078412&idx=1"
     "&sn=0123456789abcdef0123456789abcdef";
 
-// Pages are decoded by the charset their meta tag declares.
-const std::string kWallPage =
-    "<html><head><meta "
-    "charset=\"utf-8\"></head><body><p>当前环境异常，完成验证后即可继续访问。</p><a>去验证</a></"
-    "body></html>";
-const std::string kTooFrequentPage =
-    "<html><head><meta "
-    "charset=\"utf-8\"></"
-    "head><body><p>你的访问过于频繁，需要从微信打开验证身份，是否需要继续访问当前页面？</p>"
-    "<a>验证身份</a></body></html>";
-
 class ShortLinksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server_.RoutePath("/s/today", Response::Html(PageFixtureUtf8("today_article.html")));
     server_.RoutePath("/s/classic", Response::Html(PageFixtureUtf8("classic_2020.html")));
-    server_.RoutePath("/s/wall",
-                      Response::Redirect(kHost + "/mp/wappoc_appmsgcaptcha?target_url=x"));
-    server_.RoutePath("/mp/wappoc_appmsgcaptcha", Response::Html(kWallPage));
-    server_.RoutePath("/s/frequent", Response::Html(kTooFrequentPage));
-    server_.RoutePath("/s/closed", Response::Raw(""));
-  }
-
-  std::size_t RequestsFor(const std::string& path) const {
-    std::size_t n = 0;
-    for (const auto& r : server_.Requests()) n += r.path == path ? 1 : 0;
-    return n;
   }
 
   LoopbackServer server_{LoopbackServer::Options{.tls = true}};
-  ScopedEngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
+  EngineRoutes routes_{{{"mp.weixin.qq.com:443", server_}}};
+  // The settings of a run that reaches the server.
+  [[nodiscard]] FetchSettings Net(FetchSettings settings = {}) const {
+    return routes_.With(std::move(settings));
+  }
 };
 
 // One page of each layout behind a short link: the permanent link as the
@@ -154,7 +137,7 @@ TEST_F(ShortLinksTest, EveryLayoutGivesItsPermanentLink) {
     const std::string path = "/s/layout" + std::to_string(++row);
     server_.RoutePath(path, Response::Html(c.page));
 
-    const ShortLinkResult got = ResolveShortLink(kHost + path);
+    const ShortLinkResult got = ResolveShortLink(kHost + path, Net());
 
     EXPECT_EQ(got.link, c.link);
     EXPECT_EQ(got.status, c.status) << LookupStatusName(got.status);
@@ -162,91 +145,6 @@ TEST_F(ShortLinksTest, EveryLayoutGivesItsPermanentLink) {
     EXPECT_EQ(got.link.find("amp;"), std::string::npos);
     EXPECT_EQ(got.link.find("\\x"), std::string::npos);
   }
-}
-
-TEST_F(ShortLinksTest, ARunGivesOneLineEachAsSoonAsReady) {
-  const Text text = Utf8ToText("看这两篇 " + kHost + "/s/today " + kHost + "/s/classic\n" + kHost +
-                               "/s/closed\r\n再来一次：" + kHost + "/s/today");
-  std::vector<ShortLinkResult> lines;
-  std::vector<std::size_t> requestsAtLine;
-  const ShortLinkRun run = ResolveShortLinks(text, [&](const ShortLinkResult& r) {
-    lines.push_back(r);
-    requestsAtLine.push_back(server_.RequestCount());
-  });
-
-  EXPECT_EQ(run.list,
-            kTodayPermanent + "\r\n" + kClassicPermanent + "\r\n\r\n" + kTodayPermanent + "\r\n");
-  EXPECT_EQ(run.done, 4);
-  EXPECT_EQ(run.failed, 1);
-  EXPECT_FALSE(run.stopped);
-  EXPECT_EQ(run.stopReason, LookupStatus::kOk);
-  EXPECT_EQ(run.remainingInput, "");
-  ASSERT_EQ(lines.size(), 4u);
-  const LookupStatus statuses[] = {LookupStatus::kOk, LookupStatus::kOk,
-                                   LookupStatus::kNetworkFailure, LookupStatus::kOk};
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(lines[i].index, i + 1);
-    EXPECT_EQ(lines[i].total, 4);
-    EXPECT_EQ(lines[i].status, statuses[i]);
-    // Each line is handed over before the next address is asked for.
-    EXPECT_EQ(requestsAtLine[i], static_cast<std::size_t>(i + 1));
-  }
-  EXPECT_EQ(lines[2].address, kHost + "/s/closed");
-  EXPECT_FALSE(lines[2].networkDetail.empty());
-  // The same address twice is fetched twice.
-  EXPECT_EQ(RequestsFor("/s/today"), 2u);
-}
-
-// A block stops the run at the address that met it: the lines before it
-// stay, that address and everything after it stay in the input.
-TEST_F(ShortLinksTest, ABlockStopsTheRunKeepingWhatIsLeft) {
-  struct Case {
-    const char* name;
-    std::string blocked;  // path of the blocking page
-    LookupStatus reason;
-  };
-  const Case cases[] = {
-      {"verification wall", "/s/wall", LookupStatus::kVerificationWall},
-      {"too frequent", "/s/frequent", LookupStatus::kTooFrequent},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    server_.ClearRequests();
-    // In the program's code page, as the window hands text over.
-    const Text rest = Utf8ToText(kHost + c.blocked + " 和 " + kHost + "/s/classic\n");
-    const Text text = Utf8ToText("一：" + kHost + "/s/today\n二：") + rest;
-    std::vector<int> indexes;
-
-    const ShortLinkRun run =
-        ResolveShortLinks(text, [&](const ShortLinkResult& r) { indexes.push_back(r.index); });
-
-    EXPECT_TRUE(run.stopped);
-    EXPECT_EQ(run.stopReason, c.reason);
-    EXPECT_EQ(run.list, kTodayPermanent + "\r\n");
-    EXPECT_EQ(run.done, 1);
-    EXPECT_EQ(run.failed, 0);
-    EXPECT_EQ(run.remainingInput, rest);
-    EXPECT_EQ(indexes, std::vector<int>{1});
-    EXPECT_EQ(RequestsFor("/s/classic"), 0u);
-  }
-}
-
-TEST_F(ShortLinksTest, ACancelStopsBeforeTheNextAddress) {
-  const std::string rest = kHost + "/s/classic " + kHost + "/s/today";
-  const std::string text = kHost + "/s/today " + rest;
-  std::atomic<bool> cancel{false};
-  const FetchSettings settings{.cancel = &cancel};
-
-  const ShortLinkRun run = ResolveShortLinks(
-      text, [&](const ShortLinkResult&) { cancel = true; }, settings);
-
-  EXPECT_TRUE(run.stopped);
-  EXPECT_EQ(run.stopReason, LookupStatus::kCancelled);
-  EXPECT_EQ(run.done, 1);
-  EXPECT_EQ(run.list, kTodayPermanent + "\r\n");
-  EXPECT_EQ(run.remainingInput, rest);
-  EXPECT_EQ(server_.RequestCount(), 1u);
 }
 
 TEST(FindAddresses, SchemeOfLettersUpToWhiteSpace) {
@@ -280,66 +178,6 @@ TEST(FindAddresses, EveryPastedTextGivesTheAddressesAPersonSees) {
     for (const Text& a : FindAddresses(Utf8ToText(row.text))) got.push_back(TextToUtf8(a));
     EXPECT_EQ(got, row.addresses);
   }
-}
-
-// The short-link tool asks for exactly the addresses a person sees in the
-// pasted text, in order, and resumes a stopped run where the address that
-// met the stop begins (a scheme-less one at its host).
-TEST(ShortLinkRuns, EveryPastedTextAsksForTheAddressesAPersonSees) {
-  LoopbackServer tls{LoopbackServer::Options{.tls = true}};
-  LoopbackServer plain;
-  ScopedEngineRoutes routes{{{"mp.weixin.qq.com:443", tls}, {"mp.weixin.qq.com:80", plain}}};
-  const auto today = [](const testing::Request&) {
-    return Response::Html(PageFixtureUtf8("today_article.html"));
-  };
-  tls.SetFallback(today);
-  plain.SetFallback(today);
-  for (const testing::PastedText& row : testing::PastedTexts()) {
-    SCOPED_TRACE(row.name);
-    tls.ClearRequests();
-    plain.ClearRequests();
-    std::vector<std::string> lines;
-    const ShortLinkRun run = ResolveShortLinks(
-        Utf8ToText(row.text), [&](const ShortLinkResult& r) { lines.push_back(r.address); });
-    EXPECT_EQ(lines, row.addresses);
-    std::vector<std::string> asked;
-    for (const auto* server : {&tls, &plain}) {
-      for (const auto& r : server->Requests()) {
-        asked.push_back((server == &tls ? "https://mp.weixin.qq.com" : "http://mp.weixin.qq.com") +
-                        r.target);
-      }
-    }
-    std::vector<std::string> want;
-    for (const std::string& a : row.addresses) {
-      // The server sees the path and query (no "#…"); the scheme tells
-      // which server.
-      std::string wire = a.substr(0, a.find('#'));
-      if (wire.starts_with("HTTPS://")) wire = "https://" + wire.substr(8);
-      want.push_back(wire);
-    }
-    std::sort(asked.begin(), asked.end());
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(asked, want);
-    EXPECT_EQ(run.done, static_cast<int>(row.addresses.size()));
-    EXPECT_EQ(run.failed, 0);
-  }
-}
-
-TEST(ShortLinkRuns, AStoppedRunResumesWhereTheAddressBegins) {
-  LoopbackServer tls{LoopbackServer::Options{.tls = true}};
-  ScopedEngineRoutes routes{{{"mp.weixin.qq.com:443", tls}}};
-  tls.SetFallback([](const testing::Request&) {
-    return Response::Html(PageFixtureUtf8("today_article.html"));
-  });
-  std::atomic<bool> cancel{false};
-  const FetchSettings settings{.cancel = &cancel};
-  const std::string rest = "mp.weixin.qq.com/s/second）和更多";
-  const ShortLinkRun run = ResolveShortLinks(
-      Utf8ToText("（一：https://mp.weixin.qq.com/s/first，二：" + rest),
-      [&](const ShortLinkResult&) { cancel = true; }, settings);
-  EXPECT_TRUE(run.stopped);
-  EXPECT_EQ(run.done, 1);
-  EXPECT_EQ(TextToUtf8(run.remainingInput), rest);
 }
 
 }  // namespace

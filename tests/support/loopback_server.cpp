@@ -610,23 +610,4 @@ std::uint16_t UnusedLoopbackPort() {
   return port;
 }
 
-// ---------------------------------------------------------------------------
-
-ScopedEngineRoutes::ScopedEngineRoutes(const std::vector<HostRoute>& routes,
-                                       std::optional<std::string> trustedRootPem)
-    : previous_(gavrel::GetEngineTestSettings()) {
-  gavrel::EngineTestSettings settings;
-  for (const HostRoute& route : routes) {
-    settings.connectTo.push_back(route.hostPort +
-                                 ":127.0.0.1:" + std::to_string(route.server.Port()));
-    if (!trustedRootPem && route.server.IsTls() &&
-        settings.extraRootPem.find(route.server.CaPem()) == std::string::npos)
-      settings.extraRootPem += route.server.CaPem();
-  }
-  if (trustedRootPem) settings.extraRootPem = *trustedRootPem;
-  gavrel::SetEngineTestSettings(std::move(settings));
-}
-
-ScopedEngineRoutes::~ScopedEngineRoutes() { gavrel::SetEngineTestSettings(std::move(previous_)); }
-
 }  // namespace gavrel::testing

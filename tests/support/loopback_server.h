@@ -8,9 +8,9 @@
 // for localhost, 127.0.0.1, mp.weixin.qq.com, weixin.sogou.com and any host
 // the test adds; nothing is read from disk or downloaded.
 //
-// ScopedEngineRoutes (bottom of this file) points the request engine at these
-// servers: the tools' real addresses go to 127.0.0.1 and the servers' roots
-// are trusted, for the lifetime of the object.
+// EngineRoutes (tests/support/engine_routes.h) points a request at these
+// servers as a user's --connect-to and --cacert would: the tools' real
+// addresses go to 127.0.0.1 and the servers' roots are trusted.
 //
 // Example:
 //   using namespace gavrel::testing;
@@ -18,16 +18,16 @@
 //   LoopbackServer tls(LoopbackServer::Options{.tls = true});  // https
 //   plain.Route("/weixin?type=1", Response::Html("<p>hi</p>"));
 //   tls.RoutePath("/s/abc", Response::Html(page));
-//   ScopedEngineRoutes routes({{"weixin.sogou.com:80", plain},
-//                              {"mp.weixin.qq.com:443", tls}});
-//   Text a = gavrel::WebVisit("http://weixin.sogou.com/weixin?type=1");
-//   Text b = gavrel::WebVisit("https://mp.weixin.qq.com/s/abc");
+//   EngineRoutes routes({{"weixin.sogou.com:80", plain},
+//                        {"mp.weixin.qq.com:443", tls}});
+//   Text a = routes.Visit("http://weixin.sogou.com/weixin?type=1");
+//   Text b = routes.Visit("https://mp.weixin.qq.com/s/abc");
 //   EXPECT_EQ(plain.Requests().at(0).target, "/weixin?type=1");
 //   EXPECT_EQ(plain.Requests().at(0).Header("Host"), "weixin.sogou.com");
 //
 // Addresses of the server itself: plain.Url("/x") is "http://127.0.0.1:<port>/x"
 // (for a TLS server "https://..."; trust its root with
-// ScopedEngineRoutes({}, tls.CaPem()) first).
+// EngineRoutes({}, tls.CaPem())).
 #pragma once
 
 #include <chrono>
@@ -40,8 +40,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "http/test_settings.h"
 
 namespace gavrel::testing {
 
@@ -157,23 +155,6 @@ class LoopbackServer {
 struct HostRoute {
   std::string hostPort;  // "mp.weixin.qq.com:443"
   const LoopbackServer& server;
-};
-
-// Installs engine test settings that send each route's host:port to its
-// server (curl CONNECT_TO) and trust the roots of the TLS servers among the
-// routes, or exactly trustedRootPem when one is given (an empty string then
-// means: trust no test root). Restores the previous settings on destruction.
-// Declare it after the servers it names, so that it goes first.
-class ScopedEngineRoutes {
- public:
-  explicit ScopedEngineRoutes(const std::vector<HostRoute>& routes,
-                              std::optional<std::string> trustedRootPem = std::nullopt);
-  ~ScopedEngineRoutes();
-  ScopedEngineRoutes(const ScopedEngineRoutes&) = delete;
-  ScopedEngineRoutes& operator=(const ScopedEngineRoutes&) = delete;
-
- private:
-  gavrel::EngineTestSettings previous_;
 };
 
 // A port on 127.0.0.1 that nothing listens on (bound, then released), for

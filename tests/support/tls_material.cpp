@@ -3,7 +3,19 @@
 // A throwaway root certificate and a server certificate signed by it, made
 // in memory with the OpenSSL API (P-256 keys, SHA-256, valid from an hour ago
 // for thirty days). Every OpenSSL object is held by a unique_ptr.
+//
+// Both signatures are made with r and s of the curve's full 32 bytes. Wine's
+// certificate chain check (crypt32, under the Windows program's Schannel)
+// refuses an ECDSA signature whose r or s encodes shorter, which one
+// signature in 128 does (its top byte is zero): it hands r and s to the
+// verifier at their encoded length instead of padding them, and the chain
+// fails with CERT_TRUST_IS_NOT_SIGNATURE_VALID (error mask 0x8). Real
+// Windows and OpenSSL accept such signatures; the certificates simply avoid
+// them. ECDSA draws a fresh nonce for every signature, so signing again gives
+// another one.
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -33,10 +45,16 @@ struct BioFree {
 struct ExtFree {
   void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
 };
+struct EcdsaSigFree {
+  void operator()(ECDSA_SIG* p) const { ECDSA_SIG_free(p); }
+};
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using Cert = std::unique_ptr<X509, X509Free>;
 using Bio = std::unique_ptr<BIO, BioFree>;
 using Ext = std::unique_ptr<X509_EXTENSION, ExtFree>;
+using EcdsaSig = std::unique_ptr<ECDSA_SIG, EcdsaSigFree>;
+
+constexpr int kP256Bytes = 32;
 
 void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("test TLS material: ") + what);
@@ -75,6 +93,30 @@ Cert NewCert(EVP_PKEY* key, const std::string& commonName) {
   return cert;
 }
 
+bool HasFullLengthSignature(const X509* cert) {
+  const ASN1_BIT_STRING* signature = nullptr;
+  X509_get0_signature(&signature, nullptr, cert);
+  Check(signature != nullptr, "signature");
+  const unsigned char* der = signature->data;
+  EcdsaSig ecdsa(d2i_ECDSA_SIG(nullptr, &der, signature->length));
+  Check(ecdsa != nullptr, "read signature");
+  const BIGNUM* r = nullptr;
+  const BIGNUM* s = nullptr;
+  ECDSA_SIG_get0(ecdsa.get(), &r, &s);
+  return BN_num_bytes(r) == kP256Bytes && BN_num_bytes(s) == kP256Bytes;
+}
+
+// Signs cert with the issuer's key, again until r and s are full length
+// (see the top of the file). A short one comes 1 time in 128, so 64 tries
+// all short never happen in practice; the bound only keeps the loop finite.
+void Sign(X509* cert, EVP_PKEY* issuerKey, const char* what) {
+  for (int tries = 0; tries < 64; ++tries) {
+    Check(X509_sign(cert, issuerKey, EVP_sha256()) > 0, what);
+    if (HasFullLengthSignature(cert)) return;
+  }
+  Check(false, what);
+}
+
 bool IsIpAddress(const std::string& host) {
   return host.find_first_not_of("0123456789.") == std::string::npos ||
          host.find(':') != std::string::npos;
@@ -106,7 +148,7 @@ TlsMaterial MakeTlsMaterial(const std::vector<std::string>& hosts) {
   AddExtension(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
   AddExtension(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
   AddExtension(ca.get(), ca.get(), NID_subject_key_identifier, "hash");
-  Check(X509_sign(ca.get(), caKey.get(), EVP_sha256()) > 0, "sign root");
+  Sign(ca.get(), caKey.get(), "sign root");
 
   Pkey key = NewKey();
   Cert cert = NewCert(key.get(), hosts.empty() ? "localhost" : hosts.front());
@@ -125,7 +167,7 @@ TlsMaterial MakeTlsMaterial(const std::vector<std::string>& hosts) {
   AddExtension(cert.get(), ca.get(), NID_subject_key_identifier, "hash");
   AddExtension(cert.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
   if (!san.empty()) AddExtension(cert.get(), ca.get(), NID_subject_alt_name, san);
-  Check(X509_sign(cert.get(), caKey.get(), EVP_sha256()) > 0, "sign server certificate");
+  Sign(cert.get(), caKey.get(), "sign server certificate");
 
   return TlsMaterial{CertPem(ca.get()), CertPem(cert.get()), KeyPem(key.get())};
 }
