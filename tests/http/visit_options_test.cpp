@@ -336,31 +336,17 @@ TEST(WebVisitRoots, CaCertFileAndConnectTo) {
   }
 }
 
-// Without a roots file or a test root the engine trusts the system's roots,
-// which do not know the test root: refused, through the test settings'
-// routes and through the caller's connect-to entries alike.
+// Without a roots file the engine trusts the system's roots, which do not
+// know the test root: refused before any request is sent.
 TEST(WebVisitRoots, SystemRootsDoNotKnowTheTestRoot) {
   LoopbackServer tls(LoopbackServer::Options{.tls = true});
   tls.SetFallback([](const Request&) { return Response::Html("should not be read"); });
-  const std::string route = "mp.weixin.qq.com:443:127.0.0.1:" + std::to_string(tls.Port());
-  struct Case {
-    const char* name;
-    std::vector<HostRoute> testRoutes;  // through the test settings, trusting no test root
-    std::vector<Text> connectTo;        // the caller's own entries
-  };
-  const Case cases[] = {
-      {"test settings' route, no test root", {{"mp.weixin.qq.com:443", tls}}, {}},
-      {"connect-to entry, no roots file", {}, {route}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScopedEngineRoutes routes(c.testRoutes, std::string());
-    WebVisitArgs call{.url = "https://mp.weixin.qq.com/s?x=1", .timeoutSeconds = 5};
-    call.connectTo = c.connectTo;
-    EXPECT_EQ(WebVisit(call), "");
-    EXPECT_EQ(call.statusText, EngineMessage(EngineFailure::kSend)) << call.errorDetail;
-    EXPECT_EQ(call.failure, NetFailure::kCertificate);
-  }
+  EngineRoutes routes({{"mp.weixin.qq.com:443", tls}}, std::string());  // connect-to alone
+  WebVisitArgs call = routes.Call("https://mp.weixin.qq.com/s?x=1");
+  call.timeoutSeconds = 5;
+  EXPECT_EQ(WebVisit(call), "");
+  EXPECT_EQ(call.statusText, EngineMessage(EngineFailure::kSend)) << call.errorDetail;
+  EXPECT_EQ(call.failure, NetFailure::kCertificate);
   EXPECT_EQ(tls.RequestCount(), 0u);
 }
 
