@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -163,9 +165,22 @@ bool IsAscii(std::string_view s) {
 }
 
 // The PEM text of a file of roots into pem; false with the reason in why.
+// The file of that UTF-8 name, opened for reading in binary mode. Through a
+// path made from the UTF-8 text, so that Windows opens it by its wide name
+// (a narrow name there is read in the ANSI code page, and Chinese names are
+// not found); a name that is not UTF-8 opens nothing.
+std::ifstream OpenByUtf8Name(const std::string& name) {
+  try {
+    return std::ifstream(std::filesystem::path(std::u8string(name.begin(), name.end())),
+                         std::ios::binary);
+  } catch (const std::exception&) {
+    return std::ifstream();
+  }
+}
+
 bool ReadRootsFile(const Text& path, std::string& pem, std::string& why) {
   const std::string name = TextToUtf8(path);
-  std::ifstream file(name, std::ios::binary);
+  std::ifstream file = OpenByUtf8Name(name);
   if (!file) {
     why = "Cannot open the CA certificate file " + name;
     return false;

@@ -14,7 +14,8 @@
 #   windows.sh deps      only the libraries below
 #
 # The libraries the programs need (PCRE2, zlib, curl with Windows' own TLS,
-# GoogleTest, libxlsxwriter, SQLite, pugixml, Qt's qtbase) are built from
+# GoogleTest, libxlsxwriter, SQLite, pugixml, Qt's qtbase; for the tests
+# only, OpenSSL for their loopback servers) are built from
 # Debian's own source packages ("apt-get source"; a deb-src line for the
 # Debian archive this machine already uses is added when missing) into a
 # cache outside the source tree:
@@ -298,6 +299,22 @@ build_qtbase() {
     -DFEATURE_tabletevent=OFF
 }
 
+# OpenSSL for the tests only: the loopback servers the tests talk to are
+# built on it. The programs never link it; they keep Windows' own TLS.
+# Only the two static libraries and their headers are built and installed.
+build_openssl() {
+  nice -n 19 perl "$1/Configure" mingw64 --cross-compile-prefix="$triplet-" CC=gcc-posix \
+    --prefix="$2" --openssldir="$2/ssl" --libdir=lib \
+    no-shared no-tests no-module no-engine
+  nice -n 19 make -j "$jobs" build_libs
+  make install_dev
+}
+
+# The libraries only the tests need.
+build_test_dependencies() {
+  build_library openssl openssl
+}
+
 build_dependencies() {
   install_missing "${host_packages[@]}"
   ensure_deb_src
@@ -442,7 +459,7 @@ start_menu_entries() {
 case "${1:-build}" in
   deps) build_dependencies ;;
   build) build_dependencies; build_project OFF ;;
-  test) build_dependencies; run_tests ;;
+  test) build_dependencies; build_test_dependencies; run_tests ;;
   package) build_dependencies; make_packages ;;
   check-package) build_dependencies; check_package ;;
   *) die "usage: windows.sh [build | test | package | deps]" ;;

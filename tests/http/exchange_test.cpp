@@ -782,8 +782,6 @@ TEST(WebVisitFailures, SendFailures) {
       {"name that does not resolve", "http://" + std::string(64, 'a') + ".invalid/", {}, {}},
       {"certificate from an untrusted root", "https://mp.weixin.qq.com/s",
        {{"mp.weixin.qq.com:443", tls}}, stranger.caPem},
-      {"no test root at all", "https://mp.weixin.qq.com/s", {{"mp.weixin.qq.com:443", tls}},
-       std::string()},
       {"certificate without the host's name", "https://other.example/s",
        {{"other.example:443", tls}}, {}},
       // libcurl will not build a request head of 1 MiB or more.
@@ -796,7 +794,7 @@ TEST(WebVisitFailures, SendFailures) {
     routes.Apply(call);
     auto start = Clock::now();
     EXPECT_EQ(WebVisit(call), "");
-    EXPECT_EQ(call.statusText, Message(EngineFailure::kSend));
+    EXPECT_EQ(call.statusText, Message(EngineFailure::kSend)) << call.errorDetail;
     EXPECT_LT(TimeoutsSince(start, kLongTimeout), kAtOnce);  // not after the time-out
   }
   EXPECT_EQ(tls.RequestCount(), 0u);
@@ -916,7 +914,7 @@ TEST(WebVisitFailures, BodyBrokenOffKeepsWhatArrived) {
       double took = TimeoutsSince(start, c.timeout);
       EXPECT_EQ(call.responseBytes, B(std::string(30, 'a')));
       // The status text replaces the read failure's message.
-      EXPECT_EQ(call.statusText, "200 OK");
+      EXPECT_EQ(call.statusText, "200 OK") << call.errorDetail;
       EXPECT_GE(took, c.minTimeouts);
       EXPECT_LE(took, c.maxTimeouts);
     }

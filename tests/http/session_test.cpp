@@ -48,7 +48,7 @@ TEST(WebSession, ConnectionsReusedOnlyWithinASession) {
       trust.Apply(call);
       if (c.withSession) call.session = &session;
       EXPECT_EQ(WebVisit(call), "page");
-      EXPECT_EQ(call.statusText, "200 OK");
+      EXPECT_EQ(call.statusText, "200 OK") << call.errorDetail;
     }
     EXPECT_EQ(s.ConnectionCount() - before, c.wantConnections);
   }

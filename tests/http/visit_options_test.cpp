@@ -4,7 +4,9 @@
 // the failure kind with curl's own words, and calls on two threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +31,16 @@ using testing::Request;
 using testing::Response;
 using testing::EngineRoutes;
 
+// Whether part is in text, ASCII case ignored (the TLS library writes
+// "certificate" or "CertGetCertificateChain").
 bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+  const auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), sameLetter) !=
+             text.end() ||
+         part.empty();
 }
 
 // A file in the test's temporary directory, removed again.
@@ -286,8 +296,6 @@ TEST(WebVisitRoots, CaCertFileAndConnectTo) {
       {"an entry for another host first", root.AsText(),
        {"weixin.sogou.com:80:127.0.0.1:1", route}, "secure page", "200 OK", NetFailure::kNone, "",
        true},
-      {"no file: the system's roots do not know the server", "", {route}, "",
-       EngineMessage(EngineFailure::kSend), NetFailure::kCertificate, "", true},
       {"a file with another root", strangerRoot.AsText(), {route}, "",
        EngineMessage(EngineFailure::kSend), NetFailure::kCertificate, "", true},
       {"a file that does not exist", root.AsText() + ".missing", {route}, "",
@@ -326,6 +334,20 @@ TEST(WebVisitRoots, CaCertFileAndConnectTo) {
     ASSERT_EQ(tls.RequestCount(), 1u);
     EXPECT_EQ(tls.Requests()[0].Header("Host"), "mp.weixin.qq.com");
   }
+}
+
+// Without a roots file the engine trusts the system's roots, which do not
+// know the test root: refused before any request is sent.
+TEST(WebVisitRoots, SystemRootsDoNotKnowTheTestRoot) {
+  LoopbackServer tls(LoopbackServer::Options{.tls = true});
+  tls.SetFallback([](const Request&) { return Response::Html("should not be read"); });
+  EngineRoutes routes({{"mp.weixin.qq.com:443", tls}}, std::string());  // connect-to alone
+  WebVisitArgs call = routes.Call("https://mp.weixin.qq.com/s?x=1");
+  call.timeoutSeconds = 5;
+  EXPECT_EQ(WebVisit(call), "");
+  EXPECT_EQ(call.statusText, EngineMessage(EngineFailure::kSend)) << call.errorDetail;
+  EXPECT_EQ(call.failure, NetFailure::kCertificate);
+  EXPECT_EQ(tls.RequestCount(), 0u);
 }
 
 // ---------------------------------------------------------------------------

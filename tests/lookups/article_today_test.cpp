@@ -207,7 +207,7 @@ TEST_F(ArticleTodayTest, EveryNonArticlePageGetsANoticeOfItsOwn) {
     const std::string path = "/s/state" + std::to_string(++row);
     server_.RoutePath(path, Response::Html(c.page, "utf-8"));
     const ArticleLookup got = Lookup(path);
-    EXPECT_EQ(got.details.status, c.status);
+    EXPECT_EQ(got.details.status, c.status) << TextToUtf8(got.details.networkDetail);
     EXPECT_EQ(got.outcome, (LookupOutcome{OutcomeKind::ShowNotice, T(c.notice)}));
     EXPECT_EQ(got.account.originalId, "");
     EXPECT_EQ(got.account.publishTime, "");

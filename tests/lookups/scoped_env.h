@@ -1,11 +1,10 @@
 // tests/lookups/scoped_env.h
 //
 // Sets environment variables for the length of a test and puts back what
-// was there before, then calls tzset so the C library sees the old zone.
+// was there before, then has the C library read the zone again, so that it
+// sees the old one.
 // Example: ScopedEnv env({{"TZ", "CST-8"}, {"LC_ALL", "en_US.UTF-8"}});
 #pragma once
-
-#include <time.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -13,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/platform_env.h"
 
 namespace gavrel::testing {
 
@@ -25,26 +26,19 @@ class ScopedEnv {
     for (const auto& [name, value] : settings) {
       const char* old = std::getenv(name.c_str());
       saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      Apply(name, value);
+      SetEnvironment(name, value);
     }
-    tzset();
+    ReadTimeZoneAgain();
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
   ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Apply(it->first, it->second);
-    tzset();
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      SetEnvironment(it->first, it->second);
+    ReadTimeZoneAgain();
   }
 
  private:
-  static void Apply(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-
   std::vector<Setting> saved_;
 };
 

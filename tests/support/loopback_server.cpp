@@ -4,27 +4,19 @@
 // request per connection (the answer carries Connection: close) unless the
 // answer says "Connection: keep-alive", after which the connection waits for
 // the client's next request. Every wait
-// polls the socket together with a wake-up pipe, so the destructor stops all
-// threads at once; every wait also has its own upper bound.
+// polls the socket together with a wake-up, so the destructor stops all
+// threads at once; every wait also has its own upper bound. The sockets are
+// the platform's (tests/support/platform_socket.h).
 #include "tests/support/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <list>
@@ -32,6 +24,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/platform_socket.h"
 
 namespace gavrel::testing {
 namespace {
@@ -46,31 +40,6 @@ constexpr milliseconds kWriteLimit{30000};
 constexpr milliseconds kHoldLimit{30000};  // waiting for the client to hang up
 constexpr milliseconds kLingerLimit{500};  // draining after a complete answer
 constexpr std::size_t kMaxRequestHead = 16 * 1024 * 1024;
-
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 struct SslCtxFree {
   void operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
@@ -116,16 +85,15 @@ std::string Trim(std::string_view s) {
 // wake-up pipe and a deadline.
 class Channel {
  public:
-  Channel(Fd fd, int wakeFd) : fd_(std::move(fd)), wakeFd_(wakeFd) {}
+  Channel(Socket socket, SocketHandle wake) : fd_(std::move(socket)), wakeFd_(wake) {}
 
   // Outcome of waiting: the socket is ready, or we must give up.
   bool Wait(short events, Clock::time_point deadline) const {
     for (;;) {
       auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return false;
-      pollfd fds[2] = {{fd_.get(), events, 0}, {wakeFd_, POLLIN, 0}};
-      int n = ::poll(fds, 2, static_cast<int>(std::min<long long>(left, 1000)));
-      if (n < 0 && errno == EINTR) continue;
+      PollEntry fds[2] = {{fd_.get(), events}, {wakeFd_, kReadable}};
+      int n = Poll(fds, 2, static_cast<int>(std::min<long long>(left, 1000)));
       if (n < 0) return false;
       if (fds[1].revents != 0) return false;  // the server is stopping
       if (fds[0].revents != 0) return true;
@@ -136,7 +104,8 @@ class Channel {
     ssl_.reset(SSL_new(ctx));
     if (!ssl_) return false;
     SSL_set_mode(ssl_.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    SSL_set_fd(ssl_.get(), fd_.get());
+    // OpenSSL takes a Windows SOCKET in an int too; their values fit.
+    SSL_set_fd(ssl_.get(), static_cast<int>(fd_.get()));
     auto deadline = Clock::now() + kHandshakeLimit;
     for (;;) {
       int r = SSL_accept(ssl_.get());
@@ -144,9 +113,9 @@ class Channel {
       int err = SSL_get_error(ssl_.get(), r);
       ERR_clear_error();
       if (err == SSL_ERROR_WANT_READ) {
-        if (!Wait(POLLIN, deadline)) return false;
+        if (!Wait(kReadable, deadline)) return false;
       } else if (err == SSL_ERROR_WANT_WRITE) {
-        if (!Wait(POLLOUT, deadline)) return false;
+        if (!Wait(kWritable, deadline)) return false;
       } else {
         return false;  // the client gave up, for instance on an untrusted root
       }
@@ -168,24 +137,25 @@ class Channel {
         ERR_clear_error();
         if (err == SSL_ERROR_ZERO_RETURN) return 0;
         if (err == SSL_ERROR_WANT_READ) {
-          if (!Wait(POLLIN, deadline)) return -1;
+          if (!Wait(kReadable, deadline)) return -1;
           continue;
         }
         if (err == SSL_ERROR_WANT_WRITE) {
-          if (!Wait(POLLOUT, deadline)) return -1;
+          if (!Wait(kWritable, deadline)) return -1;
           continue;
         }
         return err == SSL_ERROR_SYSCALL ? 0 : -1;
       }
-      ssize_t r = ::recv(fd_.get(), buf, sizeof buf, 0);
+      long r = Recv(fd_.get(), buf, sizeof buf);
       if (r > 0) {
         out.append(buf, static_cast<std::size_t>(r));
         return r;
       }
       if (r == 0) return 0;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (!Wait(POLLIN, deadline)) return -1;
+      SocketError error = LastSocketError();
+      if (error == SocketError::kInterrupted) continue;
+      if (error == SocketError::kWouldBlock) {
+        if (!Wait(kReadable, deadline)) return -1;
         continue;
       }
       return -1;
@@ -205,22 +175,23 @@ class Channel {
         int err = SSL_get_error(ssl_.get(), r);
         ERR_clear_error();
         if (err == SSL_ERROR_WANT_WRITE) {
-          if (!Wait(POLLOUT, deadline)) return false;
+          if (!Wait(kWritable, deadline)) return false;
         } else if (err == SSL_ERROR_WANT_READ) {
-          if (!Wait(POLLIN, deadline)) return false;
+          if (!Wait(kReadable, deadline)) return false;
         } else {
           return false;
         }
         continue;
       }
-      ssize_t r = ::send(fd_.get(), data.data(), chunk, MSG_NOSIGNAL);
+      long r = Send(fd_.get(), data.data(), chunk);
       if (r > 0) {
         data.remove_prefix(static_cast<std::size_t>(r));
         continue;
       }
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!Wait(POLLOUT, deadline)) return false;
+      SocketError error = r < 0 ? LastSocketError() : SocketError::kOther;
+      if (error == SocketError::kInterrupted) continue;
+      if (error == SocketError::kWouldBlock) {
+        if (!Wait(kWritable, deadline)) return false;
         continue;
       }
       return false;
@@ -243,13 +214,13 @@ class Channel {
       SSL_shutdown(ssl_.get());
       ERR_clear_error();
     }
-    ::shutdown(fd_.get(), SHUT_WR);
+    ShutdownWrite(fd_.get());
     HoldUntilHangUp(kLingerLimit);
   }
 
  private:
-  Fd fd_;
-  int wakeFd_;
+  Socket fd_;
+  SocketHandle wakeFd_;
   std::unique_ptr<SSL, SslFree> ssl_;
 };
 
@@ -398,9 +369,8 @@ struct LoopbackServer::Impl {
   Options options;
   TlsMaterial material;
   std::unique_ptr<SSL_CTX, SslCtxFree> sslCtx;
-  Fd listenFd;
-  Fd wakeRead;
-  Fd wakeWrite;
+  Socket listenFd;
+  std::optional<WakeUp> wake;
   std::uint16_t port = 0;
 
   mutable std::mutex mutex;
@@ -439,42 +409,24 @@ struct LoopbackServer::Impl {
   }
 
   void Listen() {
-    listenFd = Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (listenFd.get() < 0) throw std::runtime_error("loopback server: socket");
-    int one = 1;
-    ::setsockopt(listenFd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listenFd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd.get(), 128) != 0)
-      throw std::runtime_error("loopback server: bind/listen");
-    socklen_t len = sizeof addr;
-    ::getsockname(listenFd.get(), reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
-      throw std::runtime_error("loopback server: pipe");
-    wakeRead = Fd(pipeFds[0]);
-    wakeWrite = Fd(pipeFds[1]);
+    listenFd = ListenOnLoopback(port);
+    if (!listenFd.valid()) throw std::runtime_error("loopback server: bind/listen");
+    wake.emplace();
   }
 
   void AcceptLoop() {
     for (;;) {
-      pollfd fds[2] = {{listenFd.get(), POLLIN, 0}, {wakeRead.get(), POLLIN, 0}};
-      int n = ::poll(fds, 2, 1000);
-      if (n < 0 && errno != EINTR) return;
+      PollEntry fds[2] = {{listenFd.get(), kReadable}, {wake->Pollable(), kReadable}};
+      int n = Poll(fds, 2, 1000);
+      if (n < 0) return;
       if (fds[1].revents != 0) return;
       Reap();
-      if (n <= 0 || (fds[0].revents & POLLIN) == 0) continue;
-      int fd = ::accept4(listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd < 0) continue;
-      int one = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      if (n == 0 || (fds[0].revents & kReadable) == 0) continue;
+      Socket accepted = Accept(listenFd);
+      if (!accepted.valid()) continue;
       ++connections;
       Connection& c = live.emplace_back();
-      c.thread = std::thread([this, &c, sock = Fd(fd)]() mutable {
+      c.thread = std::thread([this, &c, sock = std::move(accepted)]() mutable {
         Serve(std::move(sock));
         c.done = true;
       });
@@ -539,8 +491,8 @@ struct LoopbackServer::Impl {
     return true;
   }
 
-  void Serve(Fd sock) {
-    Channel channel(std::move(sock), wakeRead.get());
+  void Serve(Socket sock) {
+    Channel channel(std::move(sock), wake->Pollable());
     if (sslCtx && !channel.StartTls(sslCtx.get())) return;
     while (ServeOne(channel)) {
     }
@@ -558,8 +510,8 @@ struct LoopbackServer::Impl {
     Response r = Choose(request);
 
     if (r.delay.count() > 0) {
-      pollfd wake = {wakeRead.get(), POLLIN, 0};
-      if (::poll(&wake, 1, static_cast<int>(r.delay.count())) != 0) return false;
+      PollEntry stop = {wake->Pollable(), kReadable};
+      if (Poll(&stop, 1, static_cast<int>(r.delay.count())) != 0) return false;
     }
     if (r.neverAnswer) {
       channel.HoldUntilHangUp(kHoldLimit);
@@ -590,10 +542,7 @@ struct LoopbackServer::Impl {
   }
 
   ~Impl() {
-    if (wakeWrite.get() >= 0) {
-      char b = 1;
-      [[maybe_unused]] ssize_t w = ::write(wakeWrite.get(), &b, 1);
-    }
+    if (wake) wake->Fire();
     if (acceptThread.joinable()) acceptThread.join();
     for (Connection& c : live) c.thread.join();
   }
@@ -604,7 +553,7 @@ LoopbackServer::LoopbackServer() : LoopbackServer(Options{}) {}
 LoopbackServer::LoopbackServer(Options options) : impl_(std::make_unique<Impl>()) {
   // SSL_write may write to a socket whose peer has gone; that must be an
   // error return, not a signal that ends the test binary.
-  ::signal(SIGPIPE, SIG_IGN);
+  UseSockets();
   impl_->options = std::move(options);
   if (impl_->options.tls) impl_->SetUpTls();
   impl_->Listen();
@@ -656,15 +605,9 @@ void LoopbackServer::ClearRequests() {
 std::size_t LoopbackServer::ConnectionCount() const { return impl_->connections; }
 
 std::uint16_t UnusedLoopbackPort() {
-  Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (fd.get() < 0 || ::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    throw std::runtime_error("UnusedLoopbackPort: bind");
-  return ntohs(addr.sin_port);  // released when fd closes; never listened on
+  std::uint16_t port = FreeLoopbackPort();  // bound, never listened on, released
+  if (port == 0) throw std::runtime_error("UnusedLoopbackPort: bind");
+  return port;
 }
 
 }  // namespace gavrel::testing

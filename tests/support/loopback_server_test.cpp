@@ -1,10 +1,5 @@
 // The loopback server itself: it must never hold a test up, whatever its
 // clients do, and it must record what arrived byte for byte.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/platform_socket.h"
 
 namespace gavrel::testing {
 namespace {
@@ -22,33 +18,24 @@ using Clock = std::chrono::steady_clock;
 // A raw client socket connected to 127.0.0.1:port.
 class RawClient {
  public:
-  explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  }
-  ~RawClient() { ::close(fd_); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
+  explicit RawClient(std::uint16_t port) : socket_(ConnectToLoopback(port)) {}
 
-  [[nodiscard]] bool Connected() const { return connected_; }
+  [[nodiscard]] bool Connected() const { return socket_.valid(); }
   void Send(const std::string& bytes) {
-    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(gavrel::testing::Send(socket_.get(), bytes.data(), bytes.size()),
+              static_cast<long>(bytes.size()));
   }
   std::string ReadAll() {
     std::string out;
     char buf[4096];
-    ssize_t n;
-    while ((n = ::recv(fd_, buf, sizeof buf, 0)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    long n;
+    while ((n = Recv(socket_.get(), buf, sizeof buf)) > 0)
+      out.append(buf, static_cast<std::size_t>(n));
     return out;
   }
 
  private:
-  int fd_;
-  bool connected_ = false;
+  Socket socket_;
 };
 
 TEST(LoopbackServer, StopsPromptlyWhateverItsClientsDo) {

@@ -157,6 +157,9 @@ TlsMaterial MakeTlsMaterial(const std::vector<std::string>& hosts) {
   for (const std::string& host : hosts) {
     if (!san.empty()) san += ',';
     san += (IsIpAddress(host) ? "IP:" : "DNS:") + host;
+    // An address also as a DNS name: curl over Schannel (Windows) matches an
+    // address in the URL against the DNS names only.
+    if (IsIpAddress(host)) san += ",DNS:" + host;
   }
   AddExtension(cert.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
   AddExtension(cert.get(), ca.get(), NID_key_usage, "critical,digitalSignature");

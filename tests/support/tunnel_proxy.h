@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/platform_socket.h"
+
 namespace gavrel::testing {
 
 class TunnelProxy {
@@ -42,16 +44,16 @@ class TunnelProxy {
 
  private:
   void AcceptLoop();
-  void Relay(int client);
-  bool Socks5Handshake(int client, std::string& asked);
-  void Pipe(int client, int origin, const std::string& early);
+  void Relay(Socket client);
+  bool Socks5Handshake(SocketHandle client, std::string& asked);
+  void Pipe(SocketHandle client, SocketHandle origin, const std::string& early);
 
   std::uint16_t targetPort_;
   Kind kind_;
   mutable std::mutex mutex_;
   std::string lastRequest_;
   std::uint16_t port_ = 0;
-  int listenFd_ = -1;
+  Socket listen_;
   std::atomic<bool> stop_{false};
   std::atomic<int> tunnels_{0};
   std::thread thread_;
