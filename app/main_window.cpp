@@ -89,7 +89,7 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->tabBar()->setFont(SongTypeFont());
   tabs_->setUsesScrollButtons(false);
 
-  const PageServices services{ui_, runner_, fetch_};
+  const PageServices services{ui_, runner_, fetch_, history_};
   batch_ = new BatchPage(tabs_, services);
   pages_ = {new ArticleAccountPage(tabs_, services), new LatestArticlePage(tabs_, services),
             new ShortLinkPage(tabs_, services), batch_};
@@ -221,6 +221,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::UseToolSettings(const ToolSettings& values) {
   toolSettings_ = values;
   ApplyToolSettings(values, fetch_);
+  history_.SetEnabled(values.keepHistory);
 }
 
 SettingsDialog* MainWindow::OpenSettings() {

@@ -31,6 +31,7 @@
 
 #include <QWidget>
 
+#include "app/lookup_history.h"
 #include "app/tab_page.h"
 #include "app/tool_runner.h"
 #include "app/tool_settings.h"
@@ -76,6 +77,8 @@ class MainWindow final : public QWidget {
   // from the next run on. Returns the dialog, which closes itself.
   SettingsDialog* OpenSettings();
   [[nodiscard]] const FetchSettings& fetchSettings() const { return fetch_; }
+  // Where every lookup of the window is kept (lookup_history.h).
+  [[nodiscard]] LookupHistory& history() { return history_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -99,6 +102,7 @@ class MainWindow final : public QWidget {
 
   WidgetControls ui_;
   FetchSettings fetch_;
+  LookupHistory history_;
   ToolSettings toolSettings_;
   ToolRunner runner_;
   QTabWidget* tabs_ = nullptr;

@@ -37,15 +37,17 @@ class QTabWidget;
 
 namespace gavrel {
 
+class LookupHistory;
 class ToolRunner;
 
 // What a page's tool works with: the control operations, the one runner of
-// the window, and the window's fetch settings (the runner adds its cancel
-// flag to a copy for each run).
+// the window, the window's fetch settings (the runner adds its cancel flag
+// to a copy for each run) and the lookup history every lookup is kept in.
 struct PageServices {
   Controls& ui;
   ToolRunner& runner;
   const FetchSettings& fetch;
+  LookupHistory& history;
 };
 
 class TabPage : public QWidget {

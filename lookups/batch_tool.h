@@ -13,6 +13,7 @@
 
 #include "lookups/batch_record.h"
 #include "lookups/fetch.h"
+#include "lookups/lookups.h"
 
 namespace gavrel {
 
@@ -21,5 +22,10 @@ namespace gavrel {
 // in failure.
 [[nodiscard]] BatchRecord RunBatchTool(BatchTool tool, std::string_view input,
                                        const FetchSettings& settings);
+
+// What one lookup found, as the record RunBatchTool would make of it (input
+// is UTF-8), for a caller that ran the lookup itself and keeps its record.
+[[nodiscard]] BatchRecord ArticleRecordOf(std::string_view input, const ArticleLookup& got);
+[[nodiscard]] BatchRecord LatestRecordOf(std::string_view input, const LatestArticle& got);
 
 }  // namespace gavrel
