@@ -90,6 +90,9 @@ class TabPage : public QWidget {
   // Makes the named label the page's status line; its text now is the note.
   // Edits of box by the user bring the note back while no run is under way.
   void SetStatusLine(const char* label, QWidget* box, const ToolRunner& runner);
+  // Makes line (a child of the page, not of the control table) the page's
+  // status line; its text now is the note.
+  void UseStatusLine(QWidget* line);
   // Enter in the single-line box clicks run while no run is under way.
   void RunOnEnter(QWidget* box, QAbstractButton* run, const ToolRunner& runner);
 

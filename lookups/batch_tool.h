@@ -13,9 +13,11 @@
 
 #include "lookups/batch_record.h"
 #include "lookups/fetch.h"
-#include "lookups/lookups.h"
 
 namespace gavrel {
+
+struct ArticleLookup;
+struct LatestArticle;
 
 // input is UTF-8. Never fails: a failure is the record's status; for a
 // network failure the engine's words are in the "detail" column and its kind

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/batch_page.h"
+#include "app/lookup_history.h"
 #include "app/settings_dialog.h"
 #include "history/history_store.h"
 #include "tests/support/loopback_server.h"
