@@ -1,8 +1,9 @@
 // The window keeps its lookups in the lookup history: the first tool's
 // lookup and a run of the batch page, each read back from the file with
-// every value; the 设置 dialog's 记录查询历史 turned off keeps nothing; and
-// a history that cannot be opened leaves every lookup working, with the
-// status line saying so once.
+// every value; the 设置 dialog's 记录查询历史 turned off keeps nothing; a
+// history that cannot be opened leaves every lookup working, with the
+// status line saying so once; and the window's batch and two gavrel-cli
+// processes writing into one history at once lose no record.
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,13 +17,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "app/batch_page.h"
 #include "app/lookup_history.h"
 #include "app/settings_dialog.h"
 #include "history/history_store.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/run_program.h"
 #include "window_fixture.h"
 
 using namespace gavrel;
@@ -111,6 +115,57 @@ class HistoryRecordingTest final : public WindowTest {
     QSettings().clear();
   }
 
+  void theWindowAndTwoCliRunsWriteAtOnce() {
+    constexpr int kEach = 40;
+    const auto links = [](const char* who) {
+      std::string text;
+      for (int i = 0; i < kEach; ++i) {
+        text += "http://mp.weixin.qq.com/s/" + std::string(who) + std::to_string(i) + "\n";
+      }
+      return text;
+    };
+    const std::string data = dir_->filePath(QStringLiteral("data")).toStdString();
+    window_->history().SetPath(data + "/gavrel/history.sqlite3");
+    std::vector<std::string> files;
+    for (const char* who : {"cliA", "cliB"}) {
+      files.push_back(dir_->filePath(QString::fromUtf8(who) + ".txt").toStdString());
+      std::ofstream(files.back()) << links(who);
+    }
+
+    window_->tabs()->setCurrentIndex(3);
+    SetTextOf(*window_, kBatchInputBox, QString::fromStdString(links("win")));
+    Click(Control(*window_, "按钮_批量查询"));
+    std::vector<ProgramRun> runs(files.size());
+    std::vector<std::thread> clis;
+    const std::string port = std::to_string(plain_->Port());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      clis.emplace_back([&, i] {
+        runs[i] = RunProgram(GAVREL_CLI_PATH,
+                             {"article", "-i", files[i], "--interval", "0", "--timeout",
+                              std::to_string(kFetchTimeoutSeconds), "--connect-to",
+                              "mp.weixin.qq.com:80:127.0.0.1:" + port, "-o", files[i] + ".csv"},
+                             {"XDG_DATA_HOME=" + data, "LC_ALL=C", "TZ=CST-8"});
+      });
+    }
+    const bool windowEnded = WaitForRunToEnd(*window_);
+    for (std::thread& cli : clis) cli.join();
+    QVERIFY(windowEnded);
+    for (const ProgramRun& run : runs) QVERIFY2(run.exit_code == 0, run.err.c_str());
+
+    history::HistoryStore store;
+    QVERIFY(store.Open(data + "/gavrel/history.sqlite3"));
+    const auto kept = store.Find({});
+    QVERIFY(kept.has_value());
+    QCOMPARE(kept->size(), std::size_t{3 * kEach});
+    std::set<std::string> inputs;
+    for (const history::LookupRecord& r : *kept) {
+      QCOMPARE(r.status, std::string("ok"));
+      QCOMPARE(r.originalId, std::string("gh_5a0e2d9b7c31"));
+      inputs.insert(r.input);
+    }
+    QCOMPARE(inputs.size(), std::size_t{3 * kEach});
+  }
+
   // The history's folder is a file: nothing can be opened there.
   void anUnusableHistoryIsToldOnceAndTheLookupsGoOn() {
     const std::string blocker = dir_->filePath(QStringLiteral("not-a-folder")).toStdString();
@@ -167,8 +222,13 @@ class HistoryRecordingTest final : public WindowTest {
     server_->RoutePath("/s/a", Response::Html(FakeArticle("第一篇"), "utf-8"));
     server_->RoutePath("/s/b", Response::Html(FakeArticle("第二篇"), "utf-8"));
     server_->RoutePath("/s/c", Response::Html(FakeArticle("第三篇"), "utf-8"));
-    routes_ = std::make_unique<ScopedEngineRoutes>(
-        std::vector<HostRoute>{{"mp.weixin.qq.com:443", *server_}});
+    // Any article page over plain HTTP, for the runs at once.
+    plain_ = std::make_unique<LoopbackServer>();
+    plain_->SetFallback([](const Request&) {
+      return Response::Html(FakeArticle("同时写入"), "utf-8");
+    });
+    routes_ = std::make_unique<ScopedEngineRoutes>(std::vector<HostRoute>{
+        {"mp.weixin.qq.com:443", *server_}, {"mp.weixin.qq.com:80", *plain_}});
   }
   void afterWindow() override {
     window_->SetFetchSettings({.timeoutSeconds = kFetchTimeoutSeconds, .pacingSeconds = 0});
@@ -177,11 +237,13 @@ class HistoryRecordingTest final : public WindowTest {
   void afterWindowClosed() override {
     routes_.reset();
     server_.reset();
+    plain_.reset();
     dir_.reset();
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<LoopbackServer> server_;
+  std::unique_ptr<LoopbackServer> plain_;
   std::unique_ptr<ScopedEngineRoutes> routes_;
 };
 
