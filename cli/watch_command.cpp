@@ -119,6 +119,66 @@ bool WriteFeed(const std::string& path, history::HistoryStore& store, std::int64
   return true;
 }
 
+// A name for a file made of an original ID: its letters, digits, "_" and
+// "-" ("gh_7e3a91c0d5b2"), anything else as "_".
+std::string FeedFileName(const std::string& originalId) {
+  std::string name;
+  for (const char c : originalId) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-';
+    name += plain ? c : '_';
+  }
+  return name + ".xml";
+}
+
+// One feed per watched account, in dir, named by the account's original ID
+// (from its newest watched article; an account without one yet gets no
+// feed): the newest articles watching found of that account.
+bool WriteAccountFeeds(const std::string& dir, history::HistoryStore& store, std::int64_t now) {
+  const auto list = store.WatchList();
+  if (!list) {
+    Say(store.Error());
+    return false;
+  }
+  std::string error;
+  if (!history::MakeParentFolders(dir + "/feed.xml", &error)) {
+    Say(error);
+    return false;
+  }
+  for (const history::WatchedAccount& watched : *list) {
+    history::Feed feed;
+    std::string originalId;
+    const bool read = store.ForEach(
+        {.statuses = {"ok"}, .tool = kWatchTool}, [&](const history::LookupRecord& r) {
+          if (r.input != watched.account) return true;
+          if (originalId.empty()) originalId = r.originalId;
+          history::FeedEntry entry;
+          entry.id = r.permanentLink;
+          entry.title = r.title.empty() ? r.permanentLink : r.title;
+          entry.link = r.permanentLink;
+          entry.summary = r.summary;
+          entry.author = r.nickname.empty() ? r.input : r.nickname;
+          entry.updated = r.checkedAt;
+          feed.entries.push_back(std::move(entry));
+          return feed.entries.size() < kFeedEntries;
+        });
+    if (!read) {
+      Say(store.Error());
+      return false;
+    }
+    if (originalId.empty()) continue;
+    feed.id = "tag:gavrel.example,2026:watch:" + originalId;
+    feed.title = "Gavrel: new articles of " +
+                 (watched.nickname.empty() ? watched.account : watched.nickname);
+    feed.updated = now;
+    if (!history::WriteAtomFile(dir + "/" + FeedFileName(originalId), feed, &error)) {
+      Say(error);
+      return false;
+    }
+  }
+  return true;
+}
+
 int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
   // Nothing is asked while a back-off is in force; an empty list asks
   // nothing either, and opens no output.
@@ -182,6 +242,9 @@ int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
   bool feedFailed = false;
   if (run.end != End::kHistoryFailed) {
     if (!o.feedFile.empty()) feedFailed = !WriteFeed(o.feedFile, store, NowSeconds());
+    if (!o.feedDir.empty() && !WriteAccountFeeds(o.feedDir, store, NowSeconds())) {
+      feedFailed = true;
+    }
   }
   if (!written || !closed) Say(sink.Error());
   if (!o.common.quiet && run.end == End::kDone) {
