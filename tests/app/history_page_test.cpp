@@ -266,9 +266,12 @@ class HistoryPageTest final : public WindowTest {
     }
     window_->SetFetchSettings({.timeoutSeconds = kFetchTimeoutSeconds, .pacingSeconds = 30});
     auto* check = Control<QPushButton>(*window_, "按钮_立即检查");
+    auto* watch = Control<QTableWidget>(*window_, kWatchTable);
     Click(check);
-    QTRY_VERIFY(Searches() == 1);
-    QTRY_COMPARE(check->text(), QStringLiteral("停止"));
+    // The first account is checked and saved; the second search waits out
+    // the pause when 停止 comes.
+    QTRY_VERIFY(watch->item(0, 3)->text() != QStringLiteral("未检查"));
+    QCOMPARE(check->text(), QStringLiteral("停止"));
     Click(check);
     QVERIFY(WaitForRunToEnd(*window_, kCancelBoundMs));
     QVERIFY2(StatusOf(*window_).startsWith(QStringLiteral("已取消：检查了 1/3")),
