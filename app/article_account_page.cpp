@@ -8,8 +8,10 @@
 #include "app/control_events.h"
 #include "app/query_hints.h"
 #include "app/run_article_lookup.h"
+#include "app/lookup_history.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
+#include "lookups/batch_tool.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -92,12 +94,14 @@ void ArticleAccountPage::Start(QAbstractButton* run) {
                                   const ToolRunner::Context& context) mutable -> ToolRunner::Step {
     fetch.cancel = &context.cancel;
     ArticleLookup found = LookupArticleAccount(address, fetch);
-    return [this, found = std::move(found)] {
+    const QString problem =
+        services_.history.Keep(BatchTool::kArticle, ArticleRecordOf(TextToUtf8(address), found));
+    return [this, found = std::move(found), problem] {
       Controls& ui = services_.ui;
       const Text notice = WriteArticleLookup(ui, found);
       const bool cancelled = found.details.status == LookupStatus::kCancelled;
       const bool failed = !cancelled && found.outcome.kind == OutcomeKind::ShowNotice;
-      ShowStatus(TextToQString(ArticleLookupStatus(found)),
+      ShowStatus(TextToQString(ArticleLookupStatus(found)) + HistoryProblemSuffix(problem),
                  cancelled ? StatusKind::kNote : failed ? StatusKind::kError : StatusKind::kSuccess);
       if (notice.empty()) return;
       if (failed) {

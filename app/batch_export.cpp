@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "history/atom_feed.h"
+#include "history/history_rows.h"
 #include "lookups/record_formats.h"
 #include "lookups/xlsx_table.h"
 #include "text/codepage.h"
@@ -86,6 +88,47 @@ QStringList BatchTableRow(const BatchRecord& record) {
     row << QString::fromStdString(column == "input" ? record.input : Value(record, column));
   }
   return row;
+}
+
+ExportResult ExportHistoryRecords(const QString& path, const QStringList& headers,
+                                  const std::vector<history::LookupRecord>& records,
+                                  const std::vector<QStringList>& rows) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("xlsx")) {
+    std::vector<std::string> header;
+    for (const QString& name : headers) header.push_back(name.toStdString());
+    XlsxTableWriter writer(path.toStdString(), header, "历史");
+    for (std::size_t i = 0; i < records.size() && i < rows.size(); ++i) {
+      std::vector<XlsxCell> cells;
+      for (int column = 0; column < rows[i].size(); ++column) {
+        if (column == 0) {
+          if (const auto when = XlsxDateTimeOfIso(history::Rfc3339(records[i].checkedAt))) {
+            cells.emplace_back(*when);
+            continue;
+          }
+        }
+        cells.emplace_back(rows[i][column].toStdString());
+      }
+      if (!writer.AddRow(cells)) break;
+    }
+    const XlsxResult done = writer.Finish();
+    if (done.ok) return {true, {}};
+    return {false, QStringLiteral("无法写入文件 %1：%2")
+                       .arg(path, QString::fromStdString(done.detail))};
+  }
+  RecordFormat format;
+  if (suffix == QLatin1String("csv")) {
+    format = RecordFormat::kCsv;
+  } else if (suffix == QLatin1String("json") || suffix == QLatin1String("jsonl")) {
+    format = RecordFormat::kJson;
+  } else {
+    return {false, QStringLiteral("不支持的文件类型：%1（可导出 .xlsx、.csv、.json）").arg(path)};
+  }
+  std::string bytes = FormatRowsHeader(format, history::HistoryColumns());
+  for (const history::LookupRecord& record : records) {
+    bytes += FormatRow(format, history::HistoryColumns(), history::HistoryFields(record));
+  }
+  return WriteWhole(path, bytes);
 }
 
 ExportResult ExportRecords(const QString& path, const std::vector<BatchRecord>& records) {

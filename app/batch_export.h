@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "history/history_store.h"
 #include "lookups/batch_record.h"
 
 namespace gavrel {
@@ -40,5 +41,16 @@ struct ExportResult {
 
 [[nodiscard]] ExportResult ExportRecords(const QString& path,
                                          const std::vector<BatchRecord>& records);
+
+// The 历史 page's records (history/history_store.h), by the file's
+// extension, whole or not at all as above:
+//   .xlsx  the page's table (headers, then the cells as shown), 查询时间 a
+//          date cell in UTC, as gavrel-cli's history workbook has it;
+//   .csv, .json  as gavrel-cli's `history` writes them: the history's
+//          columns (history/history_rows.h), checked_at in RFC 3339 UTC.
+// headers and rows: the page's table headers and each record's cells.
+[[nodiscard]] ExportResult ExportHistoryRecords(const QString& path, const QStringList& headers,
+                                                const std::vector<history::LookupRecord>& records,
+                                                const std::vector<QStringList>& rows);
 
 }  // namespace gavrel

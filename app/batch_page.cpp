@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QTableWidget>
 
+#include "app/lookup_history.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
 #include "lookups/lookups.h"
@@ -223,8 +224,13 @@ void BatchPage::Start(QAbstractButton* run) {
                        .earlier = earlier_};
   services_.runner.Start(run, [this, inputs = std::move(inputs), options = std::move(options)](
                                   const ToolRunner::Context& context) mutable -> ToolRunner::Step {
+    QString problem;
     BatchCallbacks callbacks;
-    callbacks.onRecord = [&context, this](const BatchRecord& record) {
+    callbacks.onRecord = [&context, &problem, this](const BatchRecord& record) {
+      if (const QString told = services_.history.Keep(BatchTool::kArticle, record);
+          !told.isEmpty()) {
+        problem = told;
+      }
       context.post([this, record] { ShowRecord(record); });
       return true;
     };
@@ -245,35 +251,42 @@ void BatchPage::Start(QAbstractButton* run) {
       });
     };
     const BatchSummary summary = RunBatch(inputs, std::move(options), callbacks, context.cancel);
-    return [this, summary] {
+    return [this, summary, problem] {
       for (const BatchRecord& record : records_) {
         if (!record.input.empty()) earlier_[record.input] = record;
       }
-      const std::size_t notDone = summary.NotDone();
-      if (summary.blocked) {
-        const QString text =
-            QStringLiteral("微信要求验证，已在第 %1 条停下；完成 %2/%3 条。稍后再按 查询 继续")
-                .arg(summary.stopIndex + 1)
-                .arg(summary.total - notDone)
-                .arg(summary.total);
-        ShowStatus(text, StatusKind::kError);
-        services_.ui.ShowErrorNotice(QStringToText(text));
-      } else if (summary.cancelled) {
-        ShowStatus(QStringLiteral("已取消：完成 %1/%2 条；再按 查询 继续")
-                       .arg(summary.total - notDone)
-                       .arg(summary.total),
-                   StatusKind::kNote);
-      } else if (summary.AllOk()) {
-        ShowStatus(QStringLiteral("完成：%1 条全部成功").arg(summary.total), StatusKind::kSuccess);
-      } else {
-        QString text = QStringLiteral("完成：成功 %1 条，失败 %2 条")
-                           .arg(summary.ok)
-                           .arg(summary.total - summary.ok);
-        if (notDone > 0) text += QStringLiteral("（其中 %1 条可再按 查询 重试）").arg(notDone);
-        ShowStatus(text, summary.ok == 0 ? StatusKind::kError : StatusKind::kProgress);
-      }
+      ShowSummary(summary, problem);
     };
   });
+}
+
+void BatchPage::ShowSummary(const BatchSummary& summary, const QString& historyProblem) {
+  const std::size_t notDone = summary.NotDone();
+  const QString unkept = HistoryProblemSuffix(historyProblem);
+  if (summary.blocked) {
+    const QString text =
+        QStringLiteral("微信要求验证，已在第 %1 条停下；完成 %2/%3 条。稍后再按 查询 继续")
+            .arg(summary.stopIndex + 1)
+            .arg(summary.total - notDone)
+            .arg(summary.total);
+    ShowStatus(text + unkept, StatusKind::kError);
+    services_.ui.ShowErrorNotice(QStringToText(text));
+  } else if (summary.cancelled) {
+    ShowStatus(QStringLiteral("已取消：完成 %1/%2 条；再按 查询 继续")
+                       .arg(summary.total - notDone)
+                       .arg(summary.total) +
+                   unkept,
+               StatusKind::kNote);
+  } else if (summary.AllOk()) {
+    ShowStatus(QStringLiteral("完成：%1 条全部成功").arg(summary.total) + unkept,
+               unkept.isEmpty() ? StatusKind::kSuccess : StatusKind::kProgress);
+  } else {
+    QString text = QStringLiteral("完成：成功 %1 条，失败 %2 条")
+                       .arg(summary.ok)
+                       .arg(summary.total - summary.ok);
+    if (notDone > 0) text += QStringLiteral("（其中 %1 条可再按 查询 重试）").arg(notDone);
+    ShowStatus(text + unkept, summary.ok == 0 ? StatusKind::kError : StatusKind::kProgress);
+  }
 }
 
 }  // namespace gavrel

@@ -71,6 +71,9 @@ class BatchPage final : public TabPage {
 
  private:
   void Start(QAbstractButton* run);
+  // The status line after a run; historyProblem: why its records were not
+  // kept in the history ("" when they were).
+  void ShowSummary(const BatchSummary& summary, const QString& historyProblem);
   void CopySelection();
   void ChooseFile();
   void ChooseExport();

@@ -8,8 +8,10 @@
 #include "app/control_events.h"
 #include "app/query_hints.h"
 #include "app/run_latest_article.h"
+#include "app/lookup_history.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
+#include "lookups/batch_tool.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -88,12 +90,14 @@ void LatestArticlePage::Start(QAbstractButton* run) {
                                   const ToolRunner::Context& context) mutable -> ToolRunner::Step {
     fetch.cancel = &context.cancel;
     LatestArticle found = FindLatestArticle(query, fetch);
-    return [this, found = std::move(found)] {
+    const QString problem =
+        services_.history.Keep(BatchTool::kLatest, LatestRecordOf(TextToUtf8(query), found));
+    return [this, found = std::move(found), problem] {
       Controls& ui = services_.ui;
       const Text notice = WriteLatestArticle(ui, found);
       const bool cancelled = found.status == LookupStatus::kCancelled;
       const bool failed = !cancelled && found.outcome.kind == OutcomeKind::ShowNotice;
-      ShowStatus(TextToQString(LatestArticleStatus(found)),
+      ShowStatus(TextToQString(LatestArticleStatus(found)) + HistoryProblemSuffix(problem),
                  cancelled ? StatusKind::kNote : failed ? StatusKind::kError : StatusKind::kSuccess);
       if (notice.empty()) return;
       if (failed) {

@@ -20,6 +20,8 @@
 
 #include "app/article_account_page.h"
 #include "app/batch_page.h"
+#include "app/history_page.h"
+#include "app/lookup_history.h"
 #include "app/settings_dialog.h"
 #include "app/artwork.h"
 #include "app/control_factory.h"
@@ -72,6 +74,7 @@ MainWindow::MainWindow(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       ui_(this),
+      history_(std::make_unique<LookupHistory>()),
       runner_(this) {
   setWindowTitle(QString::fromStdString(WindowCaption()));
   setWindowIcon(ProgramIcon());
@@ -90,14 +93,16 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->tabBar()->setFont(SongTypeFont());
   tabs_->setUsesScrollButtons(false);
 
-  const PageServices services{ui_, runner_, fetch_};
+  const PageServices services{ui_, runner_, fetch_, *history_};
   batch_ = new BatchPage(tabs_, services);
+  historyPage_ = new HistoryPage(tabs_, services);
   pages_ = {new ArticleAccountPage(tabs_, services), new LatestArticlePage(tabs_, services),
-            new ShortLinkPage(tabs_, services), batch_};
+            new ShortLinkPage(tabs_, services), batch_, historyPage_};
   tabs_->addTab(pages_[0], QStringLiteral("查询公众号id"));
   tabs_->addTab(pages_[1], QStringLiteral("搜索订阅号最新文章"));
   tabs_->addTab(pages_[2], QStringLiteral("短链接转长连接"));
   tabs_->addTab(pages_[3], QStringLiteral("批量查询"));
+  tabs_->addTab(pages_[4], QStringLiteral("历史"));
   tabs_->setCurrentIndex(0);
   pages_[0]->SetControlsVisible(true);
   pages_[2]->AddResultBox(kShortLinkResultBox);
@@ -106,6 +111,7 @@ MainWindow::MainWindow(QWidget* parent)
       batch_->Build();
       SetTabOrder();
     }
+    if (tabs_->widget(current) == historyPage_ && !historyPage_->Built()) historyPage_->Build();
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
       pages_[static_cast<std::size_t>(i)]->SetControlsVisible(i == current);
     }
@@ -119,6 +125,12 @@ MainWindow::MainWindow(QWidget* parent)
   // The window's created event: with the focus on the note, no edit box
   // holds it when the window first shows, so both hints stay.
   ui_.FocusControl("透明标签1");
+
+  // A record kept on a run's thread: the 历史 page reads the file again
+  // on the window's thread (the run's thread is joined before the page goes).
+  history_->SetOnKept([page = historyPage_] {
+    QMetaObject::invokeMethod(page, [page] { page->HistoryChanged(); }, Qt::QueuedConnection);
+  });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -129,6 +141,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 MainWindow::~MainWindow() {
   runner_.Abandon();
+  history_->SetOnKept({});
   const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* child : children) delete child;
 }
@@ -233,6 +246,7 @@ void MainWindow::SetFetchSettings(const FetchSettings& settings) {
 void MainWindow::UseToolSettings(const ToolSettings& values) {
   toolSettings_ = values;
   ApplyToolSettings(values, fetch_);
+  history_->SetEnabled(values.keepHistory);
 }
 
 SettingsDialog* MainWindow::OpenSettings() {

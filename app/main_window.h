@@ -1,8 +1,10 @@
 // app/main_window.h
 //
-// The program's one window: the tab control 高级选择夹 with its four pages
-// at the top (the three tools, then 批量查询, whose controls are made the
-// first time it is shown: batch_page.h), the three link buttons below it.
+// The program's one window: the tab control 高级选择夹 with its five pages
+// at the top (the three tools, then 批量查询 and 历史, whose controls are made
+// the first time each is shown: batch_page.h, history_page.h), the three
+// link buttons below it. Every lookup is kept in the lookup history
+// (lookup_history.h) unless the 设置 dialog turned that off.
 // A .txt or .csv file dropped on the window goes to 批量查询's links box. The client
 // area is 504 x 412 and cannot be resized or maximised; the window opens
 // centred on the primary screen with page 1 selected and the focus on the
@@ -31,6 +33,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "app/tab_page.h"
 #include "app/tool_runner.h"
 #include "app/tool_settings.h"
@@ -42,6 +46,8 @@ class QTabWidget;
 namespace gavrel {
 
 class BatchPage;
+class HistoryPage;
+class LookupHistory;
 class SettingsDialog;
 
 inline constexpr int kClientWidth = 504;
@@ -64,6 +70,8 @@ class MainWindow final : public QWidget {
   [[nodiscard]] ToolRunner& runner() { return runner_; }
   // Page 4, built the first time it is shown.
   [[nodiscard]] BatchPage* batchPage() const { return batch_; }
+  // Page 5, built the first time it is shown.
+  [[nodiscard]] HistoryPage* historyPage() const { return historyPage_; }
 
   // The settings every tool's fetches use from the next run on (time-out,
   // proxy, ...); the runner adds its cancel flag. Default: the engine's.
@@ -77,6 +85,8 @@ class MainWindow final : public QWidget {
   // from the next run on. Returns the dialog, which closes itself.
   SettingsDialog* OpenSettings();
   [[nodiscard]] const FetchSettings& fetchSettings() const { return fetch_; }
+  // Where every lookup of the window is kept (lookup_history.h).
+  [[nodiscard]] LookupHistory& history() { return *history_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -108,11 +118,13 @@ class MainWindow final : public QWidget {
   // time), on its worker thread; the GUI thread never touches them.
   Text sogouCookies_;
   FetchSettings fetch_{.sogouCookies = &sogouCookies_};
+  std::unique_ptr<LookupHistory> history_;  // before the pages, which use it
   ToolSettings toolSettings_;
   ToolRunner runner_;
   QTabWidget* tabs_ = nullptr;
-  std::array<TabPage*, 4> pages_{};
+  std::array<TabPage*, 5> pages_{};
   BatchPage* batch_ = nullptr;
+  HistoryPage* historyPage_ = nullptr;
   bool shownBefore_ = false;
   bool themeRefreshQueued_ = false;
 };

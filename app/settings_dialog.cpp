@@ -1,5 +1,6 @@
 #include "app/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -30,6 +31,9 @@ SettingsDialog::SettingsDialog(const ToolSettings& values, QWidget* parent) : QD
   timeout_->setRange(1, kMaxTimeoutSeconds);
   timeout_->setSuffix(QStringLiteral(" 秒"));
   timeout_->setValue(values.timeoutSeconds);
+  keepHistory_ = new QCheckBox(QStringLiteral("记录查询历史"), this);
+  keepHistory_->setObjectName(QStringLiteral("复选框_记录历史"));
+  keepHistory_->setChecked(values.keepHistory);
   problem_ = new QLabel(this);
   problem_->setObjectName(QStringLiteral("透明标签_设置提示"));
   problem_->setWordWrap(true);
@@ -45,6 +49,7 @@ SettingsDialog::SettingsDialog(const ToolSettings& values, QWidget* parent) : QD
   form->addRow(QString(), problem_);
   form->addRow(QStringLiteral("批量查询的请求间隔："), pause_);
   form->addRow(QStringLiteral("每次等待的超时："), timeout_);
+  form->addRow(QString(), keepHistory_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
@@ -54,7 +59,8 @@ SettingsDialog::SettingsDialog(const ToolSettings& values, QWidget* parent) : QD
 }
 
 ToolSettings SettingsDialog::Values() const {
-  return {proxy_->text().trimmed(), pause_->value(), timeout_->value()};
+  return {proxy_->text().trimmed(), pause_->value(), timeout_->value(),
+          keepHistory_->isChecked()};
 }
 
 void SettingsDialog::accept() {

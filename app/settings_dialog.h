@@ -1,8 +1,9 @@
 // app/settings_dialog.h
 //
 // The 设置 dialog: the proxy (编辑框_代理), the pause between requests in
-// seconds (数值框_间隔) and the time-out of each wait in seconds
-// (数值框_超时), with 确定 and 取消. 确定 with a proxy that is not of a form
+// seconds (数值框_间隔), the time-out of each wait in seconds
+// (数值框_超时) and whether lookups are kept in the history
+// (复选框_记录历史, "记录查询历史"), with 确定 and 取消. 确定 with a proxy that is not of a form
 // the engine takes says so under the box and keeps the dialog open.
 // Example: SettingsDialog d(values, &window); if (d.exec() == QDialog::Accepted) Use(d.Values());
 //
@@ -14,6 +15,7 @@
 
 #include "app/tool_settings.h"
 
+class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,7 @@ class SettingsDialog final : public QDialog {
   QPointer<QLineEdit> proxy_;
   QPointer<QDoubleSpinBox> pause_;
   QPointer<QSpinBox> timeout_;
+  QPointer<QCheckBox> keepHistory_;
   QPointer<QLabel> problem_;
 };
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 
 #include "app/run_short_links.h"
+#include "app/lookup_history.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
 #include "lookups/lookups.h"
@@ -56,9 +57,14 @@ void ShortLinkPage::Start(QAbstractButton* run) {
     }
     // Each line goes to the window as soon as it is done: the list grows.
     std::vector<BatchRecord> records;
+    QString problem;
     BatchCallbacks callbacks;
     callbacks.onRecord = [&](const BatchRecord& record) {
       records.push_back(record);
+      if (const QString told = services_.history.Keep(BatchTool::kResolve, record);
+          !told.isEmpty()) {
+        problem = told;
+      }
       Text line = record.status == LookupStatus::kOk && !record.values.empty()
                       ? Utf8ToText(record.values[0])
                       : Text();
@@ -77,9 +83,9 @@ void ShortLinkPage::Start(QAbstractButton* run) {
       });
     };
     const BatchSummary summary = RunBatch(addresses, std::move(options), callbacks, context.cancel);
-    return [this, input, end = EndOfShortLinks(addresses, records, summary)] {
+    return [this, input, end = EndOfShortLinks(addresses, records, summary), problem] {
       FinishShortLinks(services_.ui, input, end);
-      ShowStatus(TextToQString(end.status));
+      ShowStatus(TextToQString(end.status) + HistoryProblemSuffix(problem));
       if (!end.notice.empty()) services_.ui.ShowTimedNotice(end.notice);
     };
   });

@@ -100,6 +100,11 @@ void TabPage::SetStatusLine(const char* label, QWidget* box, const ToolRunner& r
   }
 }
 
+void TabPage::UseStatusLine(QWidget* line) {
+  status_ = line;
+  note_ = WidgetText(line);
+}
+
 void TabPage::RunOnEnter(QWidget* box, QAbstractButton* run, const ToolRunner& runner) {
   auto* line = qobject_cast<QLineEdit*>(box);
   if (line == nullptr || run == nullptr) return;

@@ -37,15 +37,17 @@ class QTabWidget;
 
 namespace gavrel {
 
+class LookupHistory;
 class ToolRunner;
 
 // What a page's tool works with: the control operations, the one runner of
-// the window, and the window's fetch settings (the runner adds its cancel
-// flag to a copy for each run).
+// the window, the window's fetch settings (the runner adds its cancel flag
+// to a copy for each run) and the lookup history every lookup is kept in.
 struct PageServices {
   Controls& ui;
   ToolRunner& runner;
   const FetchSettings& fetch;
+  LookupHistory& history;
 };
 
 // The tab control's size in a window of the default size; the controls'
@@ -94,6 +96,9 @@ class TabPage : public QWidget {
   // Makes the named label the page's status line; its text now is the note.
   // Edits of box by the user bring the note back while no run is under way.
   void SetStatusLine(const char* label, QWidget* box, const ToolRunner& runner);
+  // Makes line (a child of the page, not of the control table) the page's
+  // status line; its text now is the note.
+  void UseStatusLine(QWidget* line);
   // Enter in the single-line box clicks run while no run is under way.
   void RunOnEnter(QWidget* box, QAbstractButton* run, const ToolRunner& runner);
 

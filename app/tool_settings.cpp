@@ -11,6 +11,7 @@ namespace {
 constexpr char kProxyKey[] = "network/proxy";
 constexpr char kPauseKey[] = "network/pauseSeconds";
 constexpr char kTimeoutKey[] = "network/timeoutSeconds";
+constexpr char kHistoryKey[] = "history/record";
 
 }  // namespace
 
@@ -32,6 +33,11 @@ ToolSettings LoadToolSettings(const QSettings& settings) {
   if (ok && pause >= 0 && pause <= kMaxPauseSeconds) values.pauseSeconds = pause;
   const int timeout = settings.value(kTimeoutKey).toInt(&ok);
   if (ok && timeout >= 1 && timeout <= kMaxTimeoutSeconds) values.timeoutSeconds = timeout;
+  const QVariant record = settings.value(kHistoryKey);
+  if (record.typeId() == QMetaType::Bool ||
+      record.toString() == QLatin1String("true") || record.toString() == QLatin1String("false")) {
+    values.keepHistory = record.toBool();
+  }
   return values;
 }
 
@@ -39,6 +45,7 @@ void SaveToolSettings(QSettings& settings, const ToolSettings& values) {
   settings.setValue(kProxyKey, values.proxy);
   settings.setValue(kPauseKey, values.pauseSeconds);
   settings.setValue(kTimeoutKey, values.timeoutSeconds);
+  settings.setValue(kHistoryKey, values.keepHistory);
   settings.sync();
 }
 

@@ -3,9 +3,11 @@
 // What the user may set for every tool (the 设置 dialog): the HTTP proxy
 // (HOST:PORT, as gavrel-cli's --proxy takes it, or http://HOST:PORT; empty
 // for none), the pause between two requests to one host of a batch, and the
-// time-out of each wait. Kept with QSettings between sessions, under the
-// keys "network/proxy", "network/pauseSeconds" and "network/timeoutSeconds";
-// values out of range read as the defaults.
+// time-out of each wait; and whether the window keeps its lookups in the
+// history (on unless turned off). Kept with QSettings between sessions,
+// under the keys "network/proxy", "network/pauseSeconds",
+// "network/timeoutSeconds" and "history/record"; values out of range read
+// as the defaults.
 // Example: ApplyToolSettings(LoadToolSettings(settings), fetch);
 //
 // Threads: GUI thread.
@@ -23,6 +25,7 @@ struct ToolSettings {
   QString proxy;              // "" for none
   double pauseSeconds = 5.0;  // 0 to kMaxPauseSeconds
   int timeoutSeconds = 30;    // 1 to kMaxTimeoutSeconds
+  bool keepHistory = true;    // every lookup kept in the lookup history
   friend bool operator==(const ToolSettings&, const ToolSettings&) = default;
 };
 

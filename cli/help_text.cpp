@@ -198,7 +198,8 @@ Commands:
   watch add|remove NAME...  follow accounts, or stop following them
   watch list            the accounts followed
   watch run [--feed FILE]  check each followed account once on Sogou and
-                        report its new article; --feed writes an Atom feed
+                        report its new article; --feed writes an Atom feed,
+                        --feed-dir DIR one per account (DIR/ORIGINAL_ID.xml)
 
 With no INPUT, or with -i FILE, the inputs are read from the file (- for
 standard input): for article and resolve every address in the text, for

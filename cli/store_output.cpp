@@ -6,19 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "history/atom_feed.h"
+#include "history/history_rows.h"
 
 namespace gavrel::cli {
 
-const std::vector<std::string_view>& HistoryColumns() {
-  static const std::vector<std::string_view> columns = {
-      "checked_at", "tool",     "input", "status",  "original_id",
-      "wechat_number", "nickname", "title", "summary", "permanent_link"};
-  return columns;
-}
+const std::vector<std::string_view>& HistoryColumns() { return history::HistoryColumns(); }
 
 std::vector<std::string> HistoryFields(const history::LookupRecord& r) {
-  return {history::Rfc3339(r.checkedAt), r.tool, r.input, r.status, r.originalId,
-          r.wechatNumber, r.nickname, r.title, r.summary, r.permanentLink};
+  return history::HistoryFields(r);
 }
 
 const std::vector<std::string_view>& WatchColumns() {
@@ -36,67 +31,12 @@ std::vector<std::string> WatchFields(const history::WatchedAccount& a) {
 
 std::string RowsHeader(RecordFormat format, const std::vector<std::string_view>& columns,
                        const RecordFormatOptions& options) {
-  std::string header;
-  switch (format) {
-    case RecordFormat::kCsv:
-      if (options.bom) header += kUtf8Bom;
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) header += ',';
-        header += CsvField(columns[i]);
-      }
-      header += "\r\n";
-      break;
-    case RecordFormat::kTsv:
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) header += '\t';
-        header += columns[i];
-      }
-      header += '\n';
-      break;
-    case RecordFormat::kJson:
-    case RecordFormat::kTable: break;
-  }
-  return header;
+  return FormatRowsHeader(format, columns, options);
 }
 
 std::string Row(RecordFormat format, const std::vector<std::string_view>& columns,
                 const std::vector<std::string>& fields, const RecordFormatOptions& options) {
-  std::string row;
-  switch (format) {
-    case RecordFormat::kCsv:
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        row += CsvField(fields[i], options.csvProtect);
-      }
-      row += "\r\n";
-      break;
-    case RecordFormat::kTsv:
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += '\t';
-        row += TsvField(fields[i]);
-      }
-      row += '\n';
-      break;
-    case RecordFormat::kJson: {
-      nlohmann::ordered_json object = nlohmann::ordered_json::object();
-      for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i) {
-        object[std::string(columns[i])] = fields[i];
-      }
-      row = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-      row += '\n';
-      break;
-    }
-    case RecordFormat::kTable:
-      row = TableValue(fields.size() > 0 ? fields[0] : "") + "  " +
-            TableValue(fields.size() > 1 ? fields[1] : "") + "\n";
-      for (std::size_t i = 2; i < fields.size() && i < columns.size(); ++i) {
-        if (fields[i].empty()) continue;
-        row += "  " + std::string(columns[i]) + "  " + TableValue(fields[i]) + "\n";
-      }
-      row += '\n';
-      break;
-  }
-  return row;
+  return FormatRow(format, columns, fields, options);
 }
 
 RecordFormat ChosenFormat(const CliOptions& o) {

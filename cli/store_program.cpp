@@ -109,7 +109,7 @@ std::optional<ParsedStoreCommandLine> ParseStoreCommandLine(
     static constexpr Own own[] = {{"since", true, false},  {"account", true, false},
                                   {"search", true, false}, {"status", true, false},
                                   {"tool", true, false},   {"limit", true, false},
-                                  {"feed", false, true}};
+                                  {"feed", false, true},   {"feed-dir", false, true}};
     bool taken = false;
     for (const Own& option : own) {
       const std::string flag = "--" + std::string(option.name);
@@ -154,6 +154,9 @@ std::optional<ParsedStoreCommandLine> ParseStoreCommandLine(
       } else if (option.name == "feed") {
         if (value.empty()) return Usage("--feed needs a file name");
         o.feedFile = value;
+      } else if (option.name == "feed-dir") {
+        if (value.empty()) return Usage("--feed-dir needs a folder name");
+        o.feedDir = value;
       }
       break;
     }
@@ -198,8 +201,8 @@ std::optional<ParsedStoreCommandLine> ParseStoreCommandLine(
   } else {
     return Usage("unknown watch command \"" + verb + "\" (use add, remove, list or run)");
   }
-  if (!o.feedFile.empty() && o.command != StoreCommand::kWatchRun) {
-    return Usage("--feed goes with watch run");
+  if ((!o.feedFile.empty() || !o.feedDir.empty()) && o.command != StoreCommand::kWatchRun) {
+    return Usage("--feed and --feed-dir go with watch run");
   }
   return parsed;
 }

@@ -37,6 +37,7 @@ struct StoreOptions {
   std::vector<std::string> statuses{};
   std::size_t limit = 0;
   std::string feedFile{};               // watch run --feed
+  std::string feedDir{};                // watch run --feed-dir
   CliOptions common{};                  // output, format, network, pacing, quiet
 };
 

@@ -13,8 +13,7 @@
 #include "history/atom_feed.h"
 #include "history/data_folder.h"
 #include "history/history_store.h"
-#include "http/web_session.h"
-#include "lookups/batch_pacer.h"
+#include "history/watch_check.h"
 #include "lookups/lookups.h"
 #include "text/codepage.h"
 
@@ -25,8 +24,8 @@ constexpr int kSomeFailed = 1;
 constexpr int kBlocked = 3;
 constexpr int kOutputError = 4;
 constexpr int kHistoryError = 5;
-constexpr const char* kSogou = "sogou";
-constexpr const char* kWatchTool = "watch";
+constexpr const char* kSogou = history::kSogouService;
+constexpr const char* kWatchTool = history::kWatchTool;
 
 void Say(const std::string& message) {
   std::fputs(("gavrel-cli: " + message + "\n").c_str(), stderr);
@@ -121,25 +120,83 @@ bool WriteFeed(const std::string& path, history::HistoryStore& store, std::int64
   return true;
 }
 
+// A name for a file made of an original ID: its letters, digits, "_" and
+// "-" ("gh_7e3a91c0d5b2"), anything else as "_".
+std::string FeedFileName(const std::string& originalId) {
+  std::string name;
+  for (const char c : originalId) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-';
+    name += plain ? c : '_';
+  }
+  return name + ".xml";
+}
+
+// One feed per watched account, in dir, named by the account's original ID
+// (from its newest watched article; an account without one yet gets no
+// feed): the newest articles watching found of that account.
+bool WriteAccountFeeds(const std::string& dir, history::HistoryStore& store, std::int64_t now) {
+  const auto list = store.WatchList();
+  if (!list) {
+    Say(store.Error());
+    return false;
+  }
+  std::string error;
+  if (!history::MakeParentFolders(dir + "/feed.xml", &error)) {
+    Say(error);
+    return false;
+  }
+  for (const history::WatchedAccount& watched : *list) {
+    history::Feed feed;
+    std::string originalId;
+    const bool read = store.ForEach(
+        {.statuses = {"ok"}, .tool = kWatchTool}, [&](const history::LookupRecord& r) {
+          if (r.input != watched.account) return true;
+          if (originalId.empty()) originalId = r.originalId;
+          history::FeedEntry entry;
+          entry.id = r.permanentLink;
+          entry.title = r.title.empty() ? r.permanentLink : r.title;
+          entry.link = r.permanentLink;
+          entry.summary = r.summary;
+          entry.author = r.nickname.empty() ? r.input : r.nickname;
+          entry.updated = r.checkedAt;
+          feed.entries.push_back(std::move(entry));
+          return feed.entries.size() < kFeedEntries;
+        });
+    if (!read) {
+      Say(store.Error());
+      return false;
+    }
+    if (originalId.empty()) continue;
+    feed.id = "tag:gavrel.example,2026:watch:" + originalId;
+    feed.title = "Gavrel: new articles of " +
+                 (watched.nickname.empty() ? watched.account : watched.nickname);
+    feed.updated = now;
+    if (!history::WriteAtomFile(dir + "/" + FeedFileName(originalId), feed, &error)) {
+      Say(error);
+      return false;
+    }
+  }
+  return true;
+}
+
 int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
-  const std::int64_t started = NowSeconds();
-  const auto backoff = store.BackoffOf(kSogou);
-  if (!backoff) {
+  // Nothing is asked while a back-off is in force; an empty list asks
+  // nothing either, and opens no output.
+  if (const auto backoff = store.BackoffOf(kSogou); !backoff) {
     Say(store.Error());
     return kHistoryError;
-  }
-  if (started < backoff->blockedUntil) {
+  } else if (NowSeconds() < backoff->blockedUntil) {
+    const std::int64_t started = NowSeconds();
     Say("Sogou blocked an earlier check; leaving it alone until " +
         LocalClock(backoff->blockedUntil) + " (" + Minutes(backoff->blockedUntil - started) +
         " from now). Nothing was asked.");
     return kBlocked;
   }
-  const auto list = store.WatchList();
-  if (!list) {
+  if (const auto list = store.WatchList(); !list) {
     Say(store.Error());
     return kHistoryError;
-  }
-  if (list->empty()) {
+  } else if (list->empty()) {
     if (!o.common.quiet) Say("no account is watched; add one with: gavrel-cli watch add NAME");
     return 0;
   }
@@ -155,17 +212,13 @@ int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
   bool written = sink.Write(RowsHeader(format, HistoryColumns(), options));
 
   const std::atomic<bool>& cancel = InstallInterruptHandlers();
-  WebSession session;  // Sogou's cookies go from one search to the next
-  Pacer pacer(o.common.intervalSeconds.value_or(kDefaultIntervalSeconds), &cancel);
   FetchSettings settings;
   settings.timeoutSeconds = o.common.timeoutSeconds;
   settings.proxy = o.common.proxy;
   settings.caCertFile = Utf8ToText(o.common.caCertFile);
   for (const std::string& route : o.common.connectTo) settings.connectTo.push_back(route);
   settings.userAgent = Utf8ToText(o.common.userAgent);
-  settings.session = &session;
   settings.cancel = &cancel;
-  settings.beforeRequest = [&](std::string_view address) { return pacer.Wait(address); };
   if (o.common.verbose) {
     settings.observer = [](const ExchangeEvent& event) {
       std::fputs(ExchangeLine(event).c_str(), stderr);
@@ -173,88 +226,48 @@ int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
     };
   }
 
-  std::size_t fresh = 0, failed = 0;
-  bool blocked = false, interrupted = false, historyFailed = false;
-  for (const history::WatchedAccount& watched : *list) {
-    const LatestArticle got = FindLatestArticle(Utf8ToText(watched.account), settings);
-    pacer.RequestEnded();
-    const std::int64_t now = NowSeconds();
-    if (got.status == LookupStatus::kCancelled || cancel.load()) {
-      interrupted = true;
-      break;
-    }
-    if (IsBlock(got.status)) {
-      blocked = true;
-      const auto next = store.NoteBlocked(kSogou, now);
-      if (next) {
-        Say("Sogou asks for a verification (anti-spider page) at \"" + watched.account +
-            "\"; stopped. The next check goes out after " + LocalClock(next->blockedUntil) + " (" +
-            Minutes(next->waitSeconds) + ").");
-      } else {
-        Say(store.Error());
-      }
-      break;
-    }
-    if (got.status != LookupStatus::kNetworkFailure) (void)store.NoteUnblocked(kSogou);
-
-    history::WatchedAccount checked = watched;
-    checked.lastCheckedAt = now;
-    checked.lastStatus = std::string(LookupStatusName(got.status));
-    const std::string key = TextToUtf8(got.permanentLink.empty() ? got.link : got.permanentLink);
-    if (!got.nickname.empty()) checked.nickname = TextToUtf8(got.nickname);
-    if (!got.wechatNumber.empty()) checked.wechatNumber = TextToUtf8(got.wechatNumber);
-    std::optional<history::LookupRecord> article;
-    if (key.empty()) {
-      ++failed;
-      if (!o.common.quiet) {
-        Say("\"" + watched.account + "\": no latest article (" + checked.lastStatus + ")");
-      }
-    } else if (key != watched.lastKey) {
-      checked.lastKey = key;
-      checked.lastTitle = TextToUtf8(got.title);
-      article = history::LookupRecord{
-          .checkedAt = now,
-          .tool = kWatchTool,
-          .input = watched.account,
-          .status = "ok",
-          .originalId = TextToUtf8(got.originalId),
-          .wechatNumber = checked.wechatNumber,
-          .nickname = checked.nickname,
-          .title = checked.lastTitle,
-          .summary = TextToUtf8(got.summary),
-          .permanentLink = key,
-          .values = {}};
-      article->values = {{"nickname", article->nickname},
-                         {"wechat_number", article->wechatNumber},
-                         {"original_id", article->originalId},
-                         {"title", article->title},
-                         {"summary", article->summary},
-                         {"link", TextToUtf8(got.link)},
-                         {"permanent_link", TextToUtf8(got.permanentLink)}};
-    }
-    if (!store.NoteWatchCheck(checked, article ? &*article : nullptr)) {
-      Say(store.Error());
-      historyFailed = true;
-      break;
-    }
-    if (article) {
-      ++fresh;
-      written = written && sink.Write(Row(format, HistoryColumns(), HistoryFields(*article), options));
-    }
+  const history::WatchCheck run = history::CheckWatchedAccounts(
+      store, settings, o.common.intervalSeconds.value_or(kDefaultIntervalSeconds),
+      [] { return NowSeconds(); },
+      [&](const history::WatchChecked& checked) {
+        if (checked.article) {
+          written = written &&
+                    sink.Write(Row(format, HistoryColumns(), HistoryFields(*checked.article), options));
+        } else if (checked.noArticle && !o.common.quiet) {
+          Say("\"" + checked.account.account + "\": no latest article (" +
+              checked.account.lastStatus + ")");
+        }
+      });
+  using End = history::WatchCheck::End;
+  if (run.end == End::kBlocked) {
+    Say("Sogou asks for a verification (anti-spider page) at \"" + run.blockedAt +
+        "\"; stopped. The next check goes out after " + LocalClock(run.backoff.blockedUntil) +
+        " (" + Minutes(run.backoff.waitSeconds) + ").");
   }
+  if (run.end == End::kHistoryFailed) Say(run.error);
   const bool closed = sink.Close();
   bool feedFailed = false;
-  if (!o.feedFile.empty() && !historyFailed) feedFailed = !WriteFeed(o.feedFile, store, NowSeconds());
-  if (!written || !closed) Say(sink.Error());
-  if (!o.common.quiet && !blocked && !interrupted && !historyFailed) {
-    Say(std::to_string(list->size()) + " accounts checked, " + std::to_string(fresh) +
-        " new articles" + (failed > 0 ? ", " + std::to_string(failed) + " without an article" : ""));
+  if (run.end != End::kHistoryFailed) {
+    if (!o.feedFile.empty()) feedFailed = !WriteFeed(o.feedFile, store, NowSeconds());
+    if (!o.feedDir.empty() && !WriteAccountFeeds(o.feedDir, store, NowSeconds())) {
+      feedFailed = true;
+    }
   }
-  if (interrupted) return 128 + (InterruptSignal() > 0 ? InterruptSignal() : 2);
-  if (historyFailed) return kHistoryError;
-  if (blocked) return kBlocked;
+  if (!written || !closed) Say(sink.Error());
+  if (!o.common.quiet && run.end == End::kDone) {
+    Say(std::to_string(run.watched) + " accounts checked, " + std::to_string(run.fresh) +
+        " new articles" +
+        (run.noArticle > 0 ? ", " + std::to_string(run.noArticle) + " without an article" : ""));
+  }
+  switch (run.end) {
+    case End::kCancelled: return 128 + (InterruptSignal() > 0 ? InterruptSignal() : 2);
+    case End::kHistoryFailed: return kHistoryError;
+    case End::kBlocked:
+    case End::kBackingOff: return kBlocked;
+    case End::kDone: break;
+  }
   if (!written || !closed || feedFailed) return kOutputError;
-  return failed > 0 ? kSomeFailed : 0;
+  return run.noArticle > 0 ? kSomeFailed : 0;
 }
 
 }  // namespace

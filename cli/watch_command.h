@@ -8,7 +8,8 @@
 // latest article is new since the last check: each new article is kept in
 // the history (tool "watch") and written as a row to standard output or
 // -o FILE; --feed FILE writes an Atom feed of the newest articles found by
-// watching.
+// watching, and --feed-dir DIR one feed per watched account, DIR/<original
+// ID>.xml (an account whose article was never found has none yet).
 //
 // Sogou's anti-spider page stops the run and starts a back-off kept in the
 // history file (15 minutes, doubling while still blocked, at most 3 hours):

@@ -206,7 +206,10 @@ bool HistoryStore::ForEach(const HistoryQuery& query,
   }
   if (!query.tool.empty()) sql += " AND tool = " + bindText(query.tool);
   sql += " ORDER BY checked_at DESC, id DESC";
-  if (query.limit > 0) sql += " LIMIT " + std::to_string(query.limit);
+  if (query.limit > 0 || query.offset > 0) {
+    sql += " LIMIT " + (query.limit > 0 ? std::to_string(query.limit) : std::string("-1"));
+    if (query.offset > 0) sql += " OFFSET " + std::to_string(query.offset);
+  }
 
   Statement s(db_, sql);
   if (!s.IsValid()) return Fail("cannot read the history");

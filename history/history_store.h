@@ -61,6 +61,7 @@ struct HistoryQuery {
   std::vector<std::string> statuses{};  // one of these; empty for any
   std::string tool{};                   // "" for any
   std::size_t limit = 0;                // at most this many; 0 for all
+  std::size_t offset = 0;               // after leaving out this many first
 };
 
 // An account on the watch list and what its last check found.

@@ -7,8 +7,18 @@
 namespace gavrel {
 namespace {
 
-BatchRecord ArticleRecord(std::string_view input, const FetchSettings& settings) {
-  const ArticleLookup got = LookupArticleAccount(Utf8ToText(input), settings);
+BatchRecord ResolveRecord(std::string_view input, const FetchSettings& settings) {
+  const ShortLinkResult got = ResolveShortLink(Utf8ToText(input), settings);
+  BatchRecord record{.input = std::string(input), .status = got.status, .values = {},
+                     .failure = got.failure};
+  record.values.push_back(TextToUtf8(got.link));
+  record.values.push_back(TextToUtf8(got.networkDetail));
+  return record;
+}
+
+}  // namespace
+
+BatchRecord ArticleRecordOf(std::string_view input, const ArticleLookup& got) {
   const ArticleAccount& a = got.account;
   const ArticleDetails& d = got.details;
   BatchRecord record{.input = std::string(input), .status = d.status, .values = {},
@@ -22,8 +32,7 @@ BatchRecord ArticleRecord(std::string_view input, const FetchSettings& settings)
   return record;
 }
 
-BatchRecord LatestRecord(std::string_view input, const FetchSettings& settings) {
-  const LatestArticle got = FindLatestArticle(Utf8ToText(input), settings);
+BatchRecord LatestRecordOf(std::string_view input, const LatestArticle& got) {
   BatchRecord record{.input = std::string(input), .status = got.status, .values = {},
                      .failure = got.failure};
   for (const Text* value : {&got.nickname, &got.wechatNumber, &got.originalId, &got.title,
@@ -33,22 +42,15 @@ BatchRecord LatestRecord(std::string_view input, const FetchSettings& settings) 
   return record;
 }
 
-BatchRecord ResolveRecord(std::string_view input, const FetchSettings& settings) {
-  const ShortLinkResult got = ResolveShortLink(Utf8ToText(input), settings);
-  BatchRecord record{.input = std::string(input), .status = got.status, .values = {},
-                     .failure = got.failure};
-  record.values.push_back(TextToUtf8(got.link));
-  record.values.push_back(TextToUtf8(got.networkDetail));
-  return record;
-}
-
-}  // namespace
-
 BatchRecord RunBatchTool(BatchTool tool, std::string_view input, const FetchSettings& settings) {
   BatchRecord record;
   switch (tool) {
-    case BatchTool::kArticle: record = ArticleRecord(input, settings); break;
-    case BatchTool::kLatest: record = LatestRecord(input, settings); break;
+    case BatchTool::kArticle:
+      record = ArticleRecordOf(input, LookupArticleAccount(Utf8ToText(input), settings));
+      break;
+    case BatchTool::kLatest:
+      record = LatestRecordOf(input, FindLatestArticle(Utf8ToText(input), settings));
+      break;
     case BatchTool::kResolve: record = ResolveRecord(input, settings); break;
   }
   // A cancel before any request (by the flag or the pacing hook) names no

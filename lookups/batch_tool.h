@@ -16,10 +16,18 @@
 
 namespace gavrel {
 
+struct ArticleLookup;
+struct LatestArticle;
+
 // input is UTF-8. Never fails: a failure is the record's status; for a
 // network failure the engine's words are in the "detail" column and its kind
 // in failure.
 [[nodiscard]] BatchRecord RunBatchTool(BatchTool tool, std::string_view input,
                                        const FetchSettings& settings);
+
+// What one lookup found, as the record RunBatchTool would make of it (input
+// is UTF-8), for a caller that ran the lookup itself and keeps its record.
+[[nodiscard]] BatchRecord ArticleRecordOf(std::string_view input, const ArticleLookup& got);
+[[nodiscard]] BatchRecord LatestRecordOf(std::string_view input, const LatestArticle& got);
 
 }  // namespace gavrel

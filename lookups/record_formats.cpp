@@ -168,4 +168,69 @@ std::string FormatRecord(RecordFormat format, BatchTool tool, const BatchRecord&
   return {};
 }
 
+std::string FormatRowsHeader(RecordFormat format, const std::vector<std::string_view>& columns,
+                             const RecordFormatOptions& options) {
+  std::string header;
+  switch (format) {
+    case RecordFormat::kCsv:
+      if (options.bom) header += kUtf8Bom;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) header += ',';
+        header += CsvField(columns[i]);
+      }
+      header += "\r\n";
+      break;
+    case RecordFormat::kTsv:
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) header += '\t';
+        header += columns[i];
+      }
+      header += '\n';
+      break;
+    case RecordFormat::kJson:
+    case RecordFormat::kTable: break;
+  }
+  return header;
+}
+
+std::string FormatRow(RecordFormat format, const std::vector<std::string_view>& columns,
+                      const std::vector<std::string>& fields, const RecordFormatOptions& options) {
+  std::string row;
+  switch (format) {
+    case RecordFormat::kCsv:
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) row += ',';
+        row += CsvField(fields[i], options.csvProtect);
+      }
+      row += "\r\n";
+      break;
+    case RecordFormat::kTsv:
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) row += '\t';
+        row += TsvField(fields[i]);
+      }
+      row += '\n';
+      break;
+    case RecordFormat::kJson: {
+      nlohmann::ordered_json object = nlohmann::ordered_json::object();
+      for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i) {
+        object[std::string(columns[i])] = fields[i];
+      }
+      row = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      row += '\n';
+      break;
+    }
+    case RecordFormat::kTable:
+      row = TableValue(fields.size() > 0 ? fields[0] : "") + "  " +
+            TableValue(fields.size() > 1 ? fields[1] : "") + "\n";
+      for (std::size_t i = 2; i < fields.size() && i < columns.size(); ++i) {
+        if (fields[i].empty()) continue;
+        row += "  " + std::string(columns[i]) + "  " + TableValue(fields[i]) + "\n";
+      }
+      row += '\n';
+      break;
+  }
+  return row;
+}
+
 }  // namespace gavrel

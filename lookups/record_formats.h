@@ -62,6 +62,21 @@ struct RecordFormatOptions {
 // One value as the table shows it on one line.
 [[nodiscard]] std::string TableValue(std::string_view value);
 
+// Rows of any columns (not a tool's records: a history's, a watch list's)
+// under the same rules. FormatRowsHeader: what a new output starts with
+// (CSV: the byte order mark when bom, and the names; TSV: the names; else
+// ""). FormatRow: one row, ended by its line end; JSON takes the column
+// names as keys (fields beyond the columns are left out); the table shows
+// the first two fields on a line, then each other non-empty one indented
+// with its name.
+[[nodiscard]] std::string FormatRowsHeader(RecordFormat format,
+                                           const std::vector<std::string_view>& columns,
+                                           const RecordFormatOptions& options = {});
+[[nodiscard]] std::string FormatRow(RecordFormat format,
+                                    const std::vector<std::string_view>& columns,
+                                    const std::vector<std::string>& fields,
+                                    const RecordFormatOptions& options = {});
+
 // The UTF-8 byte order mark.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 

@@ -198,16 +198,17 @@ class WindowLayoutTest final : public WindowTest {
     QCOMPARE(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
   }
 
-  // The three tools' pages in their places, then 批量查询; every tab whole
-  // within the window's width.
-  void fourPagesFirstSelected() {
+  // The three tools' pages in their places, then 批量查询 and 历史; every
+  // tab whole within the window's width.
+  void fivePagesFirstSelected() {
     QTabWidget* tabs = Control<QTabWidget>(*window_, "高级选择夹");
-    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->tabText(0), QStringLiteral("查询公众号id"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("搜索订阅号最新文章"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("短链接转长连接"));
     QCOMPARE(tabs->tabText(3), QStringLiteral("批量查询"));
+    QCOMPARE(tabs->tabText(4), QStringLiteral("历史"));
     QTabBar* bar = tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i) {
       QVERIFY(bar->tabRect(i).right() < tabs->width());

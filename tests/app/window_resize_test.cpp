@@ -122,6 +122,15 @@ class WindowResizeTest final : public WindowTest {
           shown.push_back(widget);
         }
       }
+      if (shown.empty()) {
+        // A page laid out by Qt's layouts (the history page) keeps no
+        // default places: it fills the grown page area, and its layout
+        // widens what it holds.
+        const QWidget* laidOut = tabs->currentWidget();
+        QVERIFY2(laidOut->width() > 504 && laidOut->height() > 412 - 44,
+                 qPrintable(tabs->tabText(page)));
+        continue;
+      }
       QVERIFY(shown.size() >= 4);
       for (std::size_t i = 0; i < shown.size(); ++i) {
         QVERIFY2(tabs->rect().contains(shown[i]->geometry()), qPrintable(shown[i]->objectName()));

@@ -5,6 +5,7 @@
 // under a test clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -200,6 +201,10 @@ class WatchTest : public CliHistoryTest {
           page.replace(p, mid.size(), "9" + std::to_string(std::stoi(which.substr(0, which.find('v')))) +
                                           "0" + which.substr(which.find('v') + 1));
         }
+        if (idPerAccount_) {
+          const std::string id = "gh_7e3a91c0d5b2";
+          page.replace(page.find(id), id.size(), "gh_acct" + which.substr(0, which.find('v')));
+        }
         return Response::Html(page, "utf-8");
       }
       return std::nullopt;
@@ -209,6 +214,11 @@ class WatchTest : public CliHistoryTest {
   void Publish(const std::string& account) {
     std::lock_guard lock(mutex_);
     ++version_[account];
+  }
+  // Each account's article page names its own original ID, gh_<account>.
+  void SetOriginalIdPerAccount() {
+    std::lock_guard lock(mutex_);
+    idPerAccount_ = true;
   }
   void Block(bool blocked) {
     std::lock_guard lock(mutex_);
@@ -238,8 +248,40 @@ class WatchTest : public CliHistoryTest {
   std::mutex mutex_;
   std::map<std::string, int> version_;
   bool blocked_ = false;
+  bool idPerAccount_ = false;
   int searches_ = 0;
 };
+
+// One feed per account, named by its original ID, beside the feed of all.
+TEST_F(WatchTest, FeedsPerAccount) {
+  SetOriginalIdPerAccount();
+  ASSERT_EQ(RunAt(kStart, {"watch", "add", "acct1", "acct2", "acct3"}).exitCode, 0);
+  const std::filesystem::path dir = dir_.Path() / "feeds";
+  const std::string all = (dir_.Path() / "all.xml").string();
+  CliRun r = RunAt(kStart + 60, {"watch", "run", "--json", "--feed", all, "--feed-dir", dir.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Publish("acct2");
+  r = RunAt(kStart + 3600, {"watch", "run", "--json", "--feed", all, "--feed-dir", dir.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  struct Want {
+    const char* file;
+    const char* reading;  // feedparser: well-formed, Atom 1.0, entries
+  };
+  const Want wants[] = {{"gh_acct1.xml", "ok atom10 1\n"},
+                        {"gh_acct2.xml", "ok atom10 2\n"},
+                        {"gh_acct3.xml", "ok atom10 1\n"}};
+  for (const Want& want : wants) {
+    SCOPED_TRACE(want.file);
+    const std::string read = ReadFeed((dir / want.file).string());
+    EXPECT_TRUE(read.starts_with(want.reading)) << read;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            3);
+  EXPECT_TRUE(ReadFeed(all).starts_with("ok atom10 4\n"));
+  EXPECT_EQ(Run({"watch", "list", "--feed-dir", dir.string()}).exitCode, 2);
+}
 
 TEST_F(WatchTest, NewArticlesAreReportedOnceAndBlocksBackOffAcrossRuns) {
   std::vector<std::string> add = {"watch", "add"};
