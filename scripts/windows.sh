@@ -239,8 +239,12 @@ build_gtest() {
     -Dgtest_force_shared_crt=ON
 }
 
+# Without its bundled MD5 (used only to share repeated images, which no
+# workbook of ours holds): linked statically, its MD5_Init/Update/Final clash
+# with OpenSSL's in the test programs that hold both.
 build_xlsxwriter() {
   cmake_library "$1" "$2" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+    -DUSE_NO_MD5=ON \
     -DUSE_SYSTEM_MINIZIP=OFF -DCMAKE_PREFIX_PATH="$zlib_prefix" \
     -DZLIB_ROOT="$zlib_prefix" -DZLIB_LIBRARY="$zlib_prefix/lib/libz.a" \
     -DZLIB_INCLUDE_DIR="$zlib_prefix/include"
@@ -358,9 +362,17 @@ configure_project() {
     say "NOTE: WINDOW NOT BUILT: $why; gavrel.exe and its tests are left out of this build; 'bash scripts/windows.sh deps' builds Qt"
   fi
   dirs=$(dll_dirs | paste -sd';')
+  # A library rebuilt under a new key lives in a new folder: paths that an
+  # earlier configure found in the old folders must not be kept.
+  local prefix_path
+  prefix_path="$(IFS=';'; echo "${prefixes[*]}")"
+  if [[ -f "$out/CMakeCache.txt" ]] &&
+    ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix_path" "$out/CMakeCache.txt"; then
+    rm -f "$out/CMakeCache.txt"
+  fi
   cmake -S "$root" -B "$out" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$(IFS=';'; echo "${prefixes[*]}")" \
+    -DCMAKE_PREFIX_PATH="$prefix_path" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_TESTING="$testing" -DGAVREL_WINDOW="$window" \
     -DGAVREL_WINDOWS_DLL_DIRS="$dirs" -DGAVREL_QT_PLUGIN_DIR="${qt_prefix:+$qt_prefix/plugins}" >&2
