@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gavrel::cli {
@@ -38,5 +39,10 @@ class ProgramArguments {
 
 // Call once, first thing in main, before anything is read or written.
 void PrepareStandardStreams();
+
+// The keys that end input typed on the terminal: "Ctrl+D" on Linux,
+// "Ctrl+Z, Enter" on Windows (its console ends input only on a Ctrl+Z at
+// the start of a line, sent with Enter).
+[[nodiscard]] std::string_view EndOfInputKeys();
 
 }  // namespace gavrel::cli

@@ -11,4 +11,6 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
 
 void PrepareStandardStreams() {}
 
+std::string_view EndOfInputKeys() { return "Ctrl+D"; }
+
 }  // namespace gavrel::cli

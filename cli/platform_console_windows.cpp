@@ -43,4 +43,6 @@ void PrepareStandardStreams() {
   SetConsoleCP(CP_UTF8);
 }
 
+std::string_view EndOfInputKeys() { return "Ctrl+Z, Enter"; }
+
 }  // namespace gavrel::cli

@@ -20,6 +20,7 @@
 #include "cli/interrupt.h"
 #include "cli/messages.h"
 #include "cli/output_sink.h"
+#include "cli/platform_console.h"
 #include "cli/platform_files.h"
 #include "cli/exchange_log.h"
 #include "cli/progress.h"
@@ -129,7 +130,7 @@ int RunProgram(int argc, char** argv) {
   } else {
     const std::string path = o.inputFile.empty() ? "-" : o.inputFile;
     if (path == "-" && IsTerminal(stdin) && !o.quiet) {
-      Tell(Say(l, Message::kReadingFromTerminal));
+      Tell(Say(l, Message::kReadingFromTerminal, {EndOfInputKeys()}));
     }
     list = InputsFromFile(path, o.command);
   }
