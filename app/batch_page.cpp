@@ -7,12 +7,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QStringDecoder>
 #include <QTableWidget>
 
 #include "app/lookup_history.h"
+#include "app/table_copy.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
 #include "lookups/lookups.h"
@@ -34,24 +33,6 @@ constexpr ControlRow kRows[] = {
     {K::Button, "按钮_批量查询", 376, 90, 112, 32, "查询", kColorBlack},
     {K::Table, "表格_批量结果", 8, 128, 480, 194, "", kColorBlack},
     {K::Button, "按钮_导出", 376, 328, 112, 32, "导出…", kColorBlack},
-};
-
-// The table sends Ctrl+C here instead of copying on its own.
-class CopyKeyFilter final : public QObject {
- public:
-  CopyKeyFilter(QObject* parent, std::function<void()> copy)
-      : QObject(parent), copy_(std::move(copy)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-      copy_();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> copy_;
 };
 
 }  // namespace
@@ -86,13 +67,7 @@ void BatchPage::Build() {
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setDefaultSectionSize(110);
-  table_->setContextMenuPolicy(Qt::CustomContextMenu);
-  table_->installEventFilter(new CopyKeyFilter(table_, [this] { CopySelection(); }));
-  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(table_);
-    menu.addAction(QStringLiteral("复制"), this, [this] { CopySelection(); });
-    menu.exec(table_->viewport()->mapToGlobal(at));
-  });
+  AddCopyActions(table_, this, [this] { CopySelection(); });
 
   auto* run = qobject_cast<QAbstractButton*>(Control("按钮_批量查询"));
   services_.runner.AddRunButton(run, [this, run] { Start(run); });
@@ -168,24 +143,10 @@ ExportResult BatchPage::ExportTo(const QString& path) {
 
 void BatchPage::CopySelection() {
   if (!table_) return;
-  QModelIndexList cells = table_->selectionModel()->selectedIndexes();
-  if (cells.isEmpty() && table_->currentIndex().isValid()) cells << table_->currentIndex();
-  if (cells.isEmpty()) return;
-  std::sort(cells.begin(), cells.end());  // row by row, left to right
-  QString text;
-  int row = cells.front().row();
-  for (qsizetype i = 0; i < cells.size(); ++i) {
-    if (i > 0) text += cells[i].row() != row ? QStringLiteral("\n") : QStringLiteral("\t");
-    row = cells[i].row();
-    text += cells[i].data().toString();
-  }
-  services_.ui.SetClipboardText(QStringToText(text));
-  if (cells.size() == 1) {
-    const QString column = BatchTableHeaders().value(cells.front().column());
-    ShowStatus(QStringLiteral("已复制%1：%2").arg(column, text), StatusKind::kSuccess);
-  } else {
-    ShowStatus(QStringLiteral("已复制 %1 个单元格").arg(cells.size()), StatusKind::kSuccess);
-  }
+  const CopiedCells cells = SelectedCells(*table_);
+  if (cells.count == 0) return;
+  services_.ui.SetClipboardText(QStringToText(cells.text));
+  ShowStatus(CopiedCellsStatus(cells, BatchTableHeaders()), StatusKind::kSuccess);
 }
 
 void BatchPage::ShowRecord(const BatchRecord& record) {

@@ -7,10 +7,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -18,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/lookup_history.h"
+#include "app/table_copy.h"
 #include "app/status_line.h"
 #include "app/tool_runner.h"
 #include "app/widget_controls.h"
@@ -38,24 +37,6 @@ QString LocalTime(std::int64_t seconds) {
 QString MinutesUntil(std::int64_t until) {
   return QString::number(std::max<std::int64_t>(1, (until - NowSeconds() + 59) / 60));
 }
-
-// The table sends Ctrl+C here instead of copying on its own.
-class CopyKeyFilter final : public QObject {
- public:
-  CopyKeyFilter(QObject* parent, std::function<void()> copy)
-      : QObject(parent), copy_(std::move(copy)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-      copy_();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> copy_;
-};
 
 QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -90,13 +71,7 @@ void HistoryPage::Build() {
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setDefaultSectionSize(110);
-  table_->setContextMenuPolicy(Qt::CustomContextMenu);
-  table_->installEventFilter(new CopyKeyFilter(table_, [this] { CopySelection(); }));
-  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(table_);
-    menu.addAction(QStringLiteral("复制"), this, [this] { CopySelection(); });
-    menu.exec(table_->viewport()->mapToGlobal(at));
-  });
+  AddCopyActions(table_, this, [this] { CopySelection(); });
 
   watch_ = new QTableWidget(this);
   watch_->setObjectName(QString::fromUtf8(kWatchTable));
@@ -364,24 +339,10 @@ ExportResult HistoryPage::ExportTo(const QString& path) {
 }
 
 void HistoryPage::CopySelection() {
-  QModelIndexList cells = table_->selectionModel()->selectedIndexes();
-  if (cells.isEmpty() && table_->currentIndex().isValid()) cells << table_->currentIndex();
-  if (cells.isEmpty()) return;
-  std::sort(cells.begin(), cells.end());  // row by row, left to right
-  QString text;
-  int row = cells.front().row();
-  for (qsizetype i = 0; i < cells.size(); ++i) {
-    if (i > 0) text += cells[i].row() != row ? QStringLiteral("\n") : QStringLiteral("\t");
-    row = cells[i].row();
-    text += cells[i].data().toString();
-  }
-  services_.ui.SetClipboardText(QStringToText(text));
-  if (cells.size() == 1) {
-    const QString column = HistoryTableHeaders().value(cells.front().column());
-    ShowStatus(QStringLiteral("已复制%1：%2").arg(column, text), StatusKind::kSuccess);
-  } else {
-    ShowStatus(QStringLiteral("已复制 %1 个单元格").arg(cells.size()), StatusKind::kSuccess);
-  }
+  const CopiedCells cells = SelectedCells(*table_);
+  if (cells.count == 0) return;
+  services_.ui.SetClipboardText(QStringToText(cells.text));
+  ShowStatus(CopiedCellsStatus(cells, HistoryTableHeaders()), StatusKind::kSuccess);
 }
 
 }  // namespace gavrel
