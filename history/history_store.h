@@ -141,6 +141,8 @@ class HistoryStore {
  private:
   bool Fail(const std::string& what);
   Database db_;
+  // Record's statement, prepared on first use; finalized before db_ closes.
+  std::optional<Statement> insert_;
   std::string error_;
 };
 
