@@ -153,12 +153,21 @@ Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned 
     if ((b0 & 0xF0) == 0xE0) {
       // Chinese text comes in runs of three-byte characters: a whole run is
       // taken here. Encoded surrogates find no entry in the table.
+      // From U+0800 on a character is two bytes in GB18030 or four, nearly
+      // always two: that case is a branch of its own, so that where the next
+      // character goes does not wait for this one's table entry.
       do {
         if (stop - p < 3 || !Cont(p[1]) || !Cont(p[2])) return Step::kFail;
         const std::uint32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
         const std::uint32_t code = table[cp];
         if (cp < 0x800 || code == kUnmapped) return Step::kFail;
-        o = Put(o, code);
+        if (code <= 0xFFFF) [[likely]] {
+          o[0] = static_cast<char>(code);
+          o[1] = static_cast<char>(code >> 8);
+          o += 2;
+        } else {
+          o = Put(o, code);
+        }
         p += 3;
       } while (p < sliceEnd && (*p & 0xF0) == 0xE0);
       continue;
