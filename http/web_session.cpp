@@ -17,6 +17,10 @@ struct WebSession::Impl {
   CURLSH* share = nullptr;
   // One mutex per kind of shared data libcurl names (curl_lock_data).
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  // The last file of roots read, as read.
+  std::string rootsPath;
+  FileStamp rootsStamp;
+  std::string roots;
 
   ~Impl() {
     if (share != nullptr) curl_share_cleanup(share);
@@ -61,5 +65,19 @@ WebSession& WebSession::operator=(WebSession&& other) noexcept = default;
 bool WebSession::Valid() const { return impl_ != nullptr && impl_->share != nullptr; }
 
 CURLSH* WebSession::Share() const { return Valid() ? impl_->share : nullptr; }
+
+const std::string* WebSession::KeptRoots(const std::string& path, const FileStamp& stamp) const {
+  if (impl_ == nullptr || impl_->rootsPath.empty() || impl_->rootsPath != path ||
+      !(impl_->rootsStamp == stamp))
+    return nullptr;
+  return &impl_->roots;
+}
+
+void WebSession::KeepRoots(const std::string& path, const FileStamp& stamp, std::string pem) {
+  if (impl_ == nullptr) return;
+  impl_->rootsPath = path;
+  impl_->rootsStamp = stamp;
+  impl_->roots = std::move(pem);
+}
 
 }  // namespace gavrel
