@@ -209,6 +209,9 @@ constexpr std::array kTable = {
           "无法写入订阅源 {1}"},
     Entry{Message::kFolderCannotMake, "cannot make the folder {1}",
           "无法建立文件夹 {1}"},
+    Entry{Message::kRedirectTo, "redirect to {1}", "重定向到 {1}"},
+    Entry{Message::kBlockWait, "{1} met a block ({2}); trying again at {3} (in {4}), Ctrl+C to stop",
+          "{1} 遇到拦截（{2}）；将在 {3}（{4} 后）重试，按 Ctrl+C 停止"},
 };
 
 static_assert(kTable.size() == static_cast<std::size_t>(Message::kLast) + 1,

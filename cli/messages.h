@@ -115,7 +115,9 @@ enum class Message {
   kWatchSummaryNoArticle,
   kFeedCannotWrite,
   kFolderCannotMake,
-  kLast = kFolderCannotMake,
+  kRedirectTo,
+  kBlockWait,
+  kLast = kBlockWait,
 };
 
 // The text of message in language with its places filled: {n} becomes the

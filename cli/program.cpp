@@ -205,9 +205,9 @@ int RunProgram(int argc, char** argv) {
   options.firstBlockWaitSeconds = std::min(options.firstBlockWaitSeconds, o.maxWaitSeconds);
   Progress progress(talkative, list.inputs.size(), stderr, l);
   if (o.verbose) {
-    options.fetch.observer = [&progress](const ExchangeEvent& event) {
+    options.fetch.observer = [&progress, l](const ExchangeEvent& event) {
       progress.Clear();
-      std::fputs(ExchangeLine(event).c_str(), stderr);
+      std::fputs(ExchangeLine(event, l).c_str(), stderr);
       std::fflush(stderr);
       progress.Redraw();
     };

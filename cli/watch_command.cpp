@@ -228,8 +228,8 @@ int RunChecks(Language l, const StoreOptions& o, history::HistoryStore& store) {
   settings.userAgent = Utf8ToText(o.common.userAgent);
   settings.cancel = &cancel;
   if (o.common.verbose) {
-    settings.observer = [](const ExchangeEvent& event) {
-      std::fputs(ExchangeLine(event).c_str(), stderr);
+    settings.observer = [l](const ExchangeEvent& event) {
+      std::fputs(ExchangeLine(event, l).c_str(), stderr);
       std::fflush(stderr);
     };
   }
