@@ -36,7 +36,9 @@ ArgumentError Problem(Kind kind, std::string_view option = {}, std::string_view 
 }
 
 ArgumentError SetFormat(CliOptions& o, OutputFormat format, std::string_view name) {
-  if (o.format != OutputFormat::kAuto && o.format != format) return Problem(Kind::kTwoFormats, name);
+  if (o.format != OutputFormat::kAuto && o.format != format) {
+    return Problem(Kind::kTwoFormats, name);
+  }
   o.format = format;
   return kTaken;
 }
@@ -85,7 +87,9 @@ const std::vector<ValueOption>& ValueOptions() {
        [](CliOptions& o, std::string_view v) {
          const auto seconds = ParseSeconds(v);
          // A week is far beyond any sensible pause; larger figures are typos.
-         if (!seconds || *seconds > 7 * 24 * 3600.0) return Problem(Kind::kBadValue, "--interval", v);
+         if (!seconds || *seconds > 7 * 24 * 3600.0) {
+           return Problem(Kind::kBadValue, "--interval", v);
+         }
          o.intervalSeconds = *seconds;
          return kTaken;
        }},
@@ -330,8 +334,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       for (const auto& s : Switches()) {
         if (s.longName != name) continue;
         known = true;
-        problem = eq != std::string_view::npos ? Problem(Kind::kTakesNoValue, "--" + std::string(name))
-                                               : s.set(o);
+        problem = eq != std::string_view::npos
+                      ? Problem(Kind::kTakesNoValue, "--" + std::string(name))
+                      : s.set(o);
       }
       for (const auto& v : ValueOptions()) {
         if (v.longName != name) continue;

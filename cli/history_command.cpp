@@ -67,7 +67,9 @@ int WriteHistoryWorkbook(Language l, history::HistoryStore& store,
     Tell(Say(l, Message::kCannotWrite, {Quoted(file), finished.detail}));
     return kOutputError;
   }
-  if (!o.common.quiet) Tell(Say(l, Message::kRecordsWritten, {std::to_string(count), Quoted(file)}));
+  if (!o.common.quiet) {
+    Tell(Say(l, Message::kRecordsWritten, {std::to_string(count), Quoted(file)}));
+  }
   return 0;
 }
 

@@ -168,8 +168,9 @@ std::string FileProblemText(Language l, const FileProblem& p) {
       return resume(Say(l, Message::kResumeWrongHeader, {format, p.command}));
     }
     case F::kResumeWrongFields:
-      return resume(Say(l, Message::kResumeWrongFields,
-                        {std::to_string(p.number), std::to_string(p.count), std::to_string(p.want)}));
+      return resume(Say(
+          l, Message::kResumeWrongFields,
+          {std::to_string(p.number), std::to_string(p.count), std::to_string(p.want)}));
     case F::kCannotWrite: return Say(l, Message::kCannotWrite, {name, SystemErrorText(l, p.error)});
     case F::kCannotPutInPlace:
       return Say(l, Message::kCannotPutInPlace,

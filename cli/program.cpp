@@ -100,8 +100,9 @@ int RunProgram(int argc, char** argv) {
       std::fputs(VersionText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kOutputError;
     case ParsedCommandLine::Action::kUsageError:
-      std::fputs(("gavrel-cli: " + ArgumentErrorText(l, parsed.error) + "\n" + UsageHint(l)).c_str(),
-                 stderr);
+      std::fputs(
+          ("gavrel-cli: " + ArgumentErrorText(l, parsed.error) + "\n" + UsageHint(l)).c_str(),
+          stderr);
       return kUsageError;
     case ParsedCommandLine::Action::kRun: break;
   }

@@ -61,8 +61,9 @@ class QtTranslationsTest final : public WindowTest {
       word.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
       words << word;
     }
-    const QStringList want = {QStringLiteral("撤销"), QStringLiteral("重做"), QStringLiteral("剪切"),
-                              QStringLiteral("复制"), QStringLiteral("粘贴"), QStringLiteral("删除"),
+    const QStringList want = {QStringLiteral("撤销"), QStringLiteral("重做"),
+                              QStringLiteral("剪切"), QStringLiteral("复制"),
+                              QStringLiteral("粘贴"), QStringLiteral("删除"),
                               QStringLiteral("全选")};
     QCOMPARE(words, want);
   }

@@ -123,7 +123,8 @@ TEST(CliProblems, ArgumentErrors) {
        "--skip-known is for article and resolve: an account's latest article changes"},
       {"history given a watch option", {"history", "--feed", "f.xml"}, 2,
        "--feed 不是 history 的选项", "--feed is not an option of history"},
-      {"an unknown status", {"history", "--status", "fine"}, 2, "--status：没有名为 \"fine\" 的状态",
+      {"an unknown status", {"history", "--status", "fine"}, 2,
+       "--status：没有名为 \"fine\" 的状态",
        "--status: no status is named \"fine\""},
       {"a malformed since", {"history", "--since", "yesterday"}, 2,
        "--since 需要往前的天数或小时数（7d、12h）或一个日期（2026-12-01），不能是 \"yesterday\"",
@@ -169,15 +170,18 @@ TEST(CliProblems, FileErrors) {
        "无法读取 \"{dir}/folder\"：这是一个目录；什么也没有查询",
        "cannot read \"{dir}/folder\": Is a directory; nothing was fetched"},
       {"binary inputs", {"resolve", "-i", "{dir}/binary.txt"}, 2,
-       "\"{dir}/binary.txt\" 是二进制数据，不是文本（第 29 字节处是零字节，从 0 数起）；什么也没有查询",
+       "\"{dir}/binary.txt\"是二进制数据，不是文本（第 29 字节处是零字节，从 0 数起）；"
+       "什么也没有查询",
        "\"{dir}/binary.txt\" holds binary data, not text (a zero byte at byte 29); nothing was "
        "fetched"},
       {"inputs without an address", {"article", "-i", "{dir}/words.txt"}, 2,
-       "\"{dir}/words.txt\" 里没有链接（如 https://mp.weixin.qq.com/s/...）",
+       "\"{dir}/words.txt\"里没有链接（如 https://mp.weixin.qq.com/s/...）",
        "\"{dir}/words.txt\" holds no address (such as https://mp.weixin.qq.com/s/...)"},
       {"inputs without a query", {"latest", "-i", "{dir}/blank.txt"}, 2,
-       "\"{dir}/blank.txt\" 里没有查询词（每行一个）", "\"{dir}/blank.txt\" holds no query (one a line)"},
-      {"standard input without a query", {"latest", "-i", "-"}, 2, "标准输入 里没有查询词（每行一个）",
+       "\"{dir}/blank.txt\"里没有查询词（每行一个）",
+       "\"{dir}/blank.txt\" holds no query (one a line)"},
+      {"standard input without a query", {"latest", "-i", "-"}, 2,
+       "标准输入里没有查询词（每行一个）",
        "standard input holds no query (one a line)"},
       {"an output in a missing folder", {"article", "-o", "{dir}/none/out.csv", link}, 4,
        "无法写入 \"{dir}/none/out.csv\"：没有那个文件或目录；什么也没有查询",
@@ -229,7 +233,8 @@ TEST(CliProblems, HistoryErrors) {
              "无法打开历史记录 \"" + file + "\"：这个文件不是历史记录数据库",
              "cannot open the history \"" + file + "\": file is not a database"},
             {"a batch over a file that is no database", {"resolve", "-q", "--tsv", "htp:/x"}, 1,
-             "无法打开历史记录 \"" + file + "\"：这个文件不是历史记录数据库；本次运行不会记入历史记录",
+             "无法打开历史记录 \"" + file +
+                 "\"：这个文件不是历史记录数据库；本次运行不会记入历史记录",
              "cannot open the history \"" + file +
                  "\": file is not a database; this run is not kept in the history"}},
            false, PrepareNoDatabase);

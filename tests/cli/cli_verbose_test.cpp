@@ -80,7 +80,8 @@ TEST_F(CliTest, VerboseAndBlockWaitLinesInChinese) {
   auto blocks = std::make_shared<std::atomic<int>>(1);
   SetAnswer([blocks](const Request& request) -> std::optional<Response> {
     if (request.path == "/s/hop") return Response::Redirect("/s/walled", 302);
-    if (request.path == "/s/walled" && blocks->fetch_sub(1) > 0) return Response::Redirect(kWallPath);
+    if (request.path == "/s/walled" && blocks->fetch_sub(1) > 0)
+      return Response::Redirect(kWallPath);
     return std::nullopt;
   });
   std::vector<std::string> env = Env();
@@ -98,9 +99,10 @@ TEST_F(CliTest, VerboseAndBlockWaitLinesInChinese) {
   EXPECT_EQ(lines[0], "> GET http://mp.weixin.qq.com/s/hop");
   EXPECT_EQ(lines[1], "< 302 Found");
   EXPECT_EQ(lines[2], "* 重定向到 /s/walled");
-  EXPECT_NE(r.err.find("gavrel-cli: \"http://mp.weixin.qq.com/s/hop\" 遇到拦截（verification_wall）；"
-                       "将在 "),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("gavrel-cli: \"http://mp.weixin.qq.com/s/hop\" 遇到拦截（verification_wall）；"
+                 "将在 "),
+      std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("后）重试，按 Ctrl+C 停止\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("redirect"), std::string::npos) << r.err;
