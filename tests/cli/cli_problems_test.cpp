@@ -26,12 +26,14 @@ const std::vector<std::string> kCLocale = {"LC_ALL=C", "LC_MESSAGES=", "LANG="};
 
 // One run: the arguments (with {dir} standing for the case's folder), the
 // exit status, and what standard error says in each language (with {dir}
-// too). A usage error's text is followed by the hint to --help.
+// too); env replaces the run's variables of the same names. A usage
+// error's text is followed by the hint to --help.
 struct Case {
   const char* name;
   std::vector<std::string> args;
   int exitCode;
   std::string chinese, english;
+  std::vector<std::string> env{};
 };
 
 std::string Filled(std::string text, const std::string& dir) {
@@ -62,6 +64,11 @@ void RunTable(const std::vector<Case>& cases, bool usage,
       env.push_back("XDG_DATA_HOME=" + path + "/data");
       env.push_back("GAVREL_TEST_NOW=" + std::to_string(kNow));
       env.push_back("TZ=UTC");
+      for (const std::string& own : c.env) {
+        const std::string name = own.substr(0, own.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+        env.push_back(own);
+      }
       const CliRun run = CliProcess(Filled(c.args, path), "", env).Finish(kLimit);
       EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
       const std::string hint = chinese ? "运行 'gavrel-cli --help' 查看更多说明。\n"
@@ -246,7 +253,11 @@ TEST(CliProblems, HistoryErrors) {
              "无法建立历史记录 \"" + file + "\" 所在的文件夹",
              "cannot make the folder of the history \"" + file + "\""}},
            false, PrepareFileForFolder);
-  RunTable({{"history into a missing folder", {"history", "-o", "{dir}/none/h.csv"}, 4,
+  RunTable({{"no folder for the history", {"history"}, 5,
+             "没有存放历史记录的文件夹（XDG_DATA_HOME 和 HOME 都没有设置）",
+             "no folder for the history (neither XDG_DATA_HOME nor HOME is set)",
+             {"XDG_DATA_HOME=", "HOME="}},
+            {"history into a missing folder", {"history", "-o", "{dir}/none/h.csv"}, 4,
              "无法写入 \"{dir}/none/h.csv\"：没有那个文件或目录",
              "cannot write \"{dir}/none/h.csv\": No such file or directory"},
             {"history into a file", {"history", "-o", "{dir}/h.csv"}, 0,
