@@ -99,7 +99,7 @@ std::string Quoted(std::string_view s) {
 }
 
 std::string ArgumentErrorText(Language l, const ArgumentError& e) {
-  const std::string option = e.option;
+  const std::string& option = e.option;
   switch (e.kind) {
     case Kind::kNone: return {};
     case Kind::kNoCommand: return Say(l, Message::kNoCommand);
