@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/messages.h"
 #include "cli/wall_clock.h"
 #include "history/batch_history.h"
 #include "history/data_folder.h"
@@ -14,13 +15,15 @@ namespace gavrel::cli {
 HistoryRecorder::HistoryRecorder(bool enabled, BatchTool tool) : tool_(tool) {
   if (!enabled) return;
   usable_ = store_.Open(history::DefaultHistoryPath());
-  if (!usable_) Warn(store_.Error());
+  if (!usable_) Warn(HistoryStep::kOpen);
 }
 
-void HistoryRecorder::Warn(const std::string& what) {
+void HistoryRecorder::Warn(HistoryStep step) {
   if (warned_) return;
   warned_ = true;
-  std::fputs(("gavrel-cli: " + what + "; this run is not kept in the history\n").c_str(), stderr);
+  const Language l = UserLanguage();
+  const std::string what = HistoryProblemText(l, step, store_, history::DefaultHistoryPath());
+  std::fputs(("gavrel-cli: " + Say(l, Message::kHistoryNotKept, {what}) + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
 
@@ -46,7 +49,7 @@ void HistoryRecorder::Add(const BatchRecord& record) {
     }
   }
   if (inline_) {
-    if (!store_.Record(kept)) Warn(store_.Error());
+    if (!store_.Record(kept)) Warn(HistoryStep::kWrite);
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
@@ -63,10 +66,10 @@ void HistoryRecorder::Flush() {
 
 void HistoryRecorder::WaitWritten(std::unique_lock<std::mutex>& lock) {
   changed_.wait(lock, [this] { return !pending_ && !writing_; });
-  if (failure_.empty()) return;
-  const std::string failure = std::move(failure_);
-  failure_.clear();
-  Warn(failure);
+  if (!failed_) return;
+  failed_ = false;
+  // The writing thread is idle: the store still holds the failure.
+  Warn(HistoryStep::kWrite);
 }
 
 void HistoryRecorder::WriteAll() {
@@ -79,10 +82,9 @@ void HistoryRecorder::WriteAll() {
     writing_ = true;
     lock.unlock();
     const bool written = store_.Record(kept);
-    std::string error = written ? std::string() : store_.Error();
     lock.lock();
     writing_ = false;
-    if (!written && failure_.empty()) failure_ = std::move(error);
+    failed_ = failed_ || !written;
     changed_.notify_all();
   }
 }
@@ -98,7 +100,7 @@ std::size_t HistoryRecorder::TakeKnown(const std::vector<std::string>& inputs, i
     const auto known = store_.Known(std::string(history::HistoryToolName(tool_)), input,
                                     history::FinalStatusNames(), notBefore);
     if (!known) {
-      if (!store_.Error().empty()) Warn(store_.Error());
+      if (!store_.Error().empty()) Warn(HistoryStep::kRead);
       continue;
     }
     if (auto record = history::BatchRecordOf(tool_, *known)) {

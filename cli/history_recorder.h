@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/problem_text.h"
 #include "history/history_store.h"
 #include "lookups/batch_record.h"
 
@@ -64,7 +65,7 @@ class HistoryRecorder {
                         std::unordered_map<std::string, BatchRecord>& earlier);
 
  private:
-  void Warn(const std::string& what);
+  void Warn(HistoryStep step);
   // The writing thread: writes each pending record until told to stop.
   void WriteAll();
   // Waits (lock held) until no record is pending, then tells a failure.
@@ -81,7 +82,7 @@ class HistoryRecorder {
   std::optional<history::LookupRecord> pending_;  // handed over, not yet written
   bool writing_ = false;                          // the writer holds a record
   bool stopping_ = false;
-  std::string failure_;  // the first refused write, not yet told
+  bool failed_ = false;  // a write was refused, not yet told
   std::thread writer_;   // started by the first Add
 };
 

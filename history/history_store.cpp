@@ -86,6 +86,8 @@ std::string LikePattern(std::string_view text) {
 
 bool HistoryStore::Fail(const std::string& what) {
   error_ = what + ": " + db_.Error();
+  failure_ = Failure::kDatabase;
+  databaseCode_ = sqlite3_errcode(db_.Get()) & 0xff;
   return false;
 }
 
@@ -95,12 +97,18 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
   error_.clear();
   if (path.empty()) {
     error_ = "no folder for the history (neither XDG_DATA_HOME nor HOME is set)";
+    failure_ = Failure::kNoFolder;
     return false;
   }
-  if (!MakeParentFolders(path, &error_)) return false;
+  if (!MakeParentFolders(path, &error_)) {
+    failure_ = Failure::kFolder;
+    return false;
+  }
   Database db = Database::Open(path);
   if (!db.IsOpen()) {
     error_ = "cannot open the history " + path + ": " + db.Error();
+    failure_ = Failure::kDatabase;
+    databaseCode_ = SQLITE_CANTOPEN;
     return false;
   }
   sqlite3_busy_timeout(db.Get(), busyMilliseconds);
@@ -125,6 +133,8 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
     }
     error_ = why.empty() ? "cannot use the history " + path + ": " + db.Error()
                          : why + " (" + path + ")";
+    failure_ = FileSchemaVersion(db) > SchemaVersion() ? Failure::kNewerLayout : Failure::kDatabase;
+    databaseCode_ = code & 0xff;
     return false;
   }
   db_ = std::move(db);
