@@ -22,7 +22,10 @@ struct WebSession::Impl {
   FileStamp rootsStamp;
   std::string roots;
 
+  CURLM* spareMulti = nullptr;
+
   ~Impl() {
+    if (spareMulti != nullptr) curl_multi_cleanup(spareMulti);
     if (share != nullptr) curl_share_cleanup(share);
   }
 };
@@ -65,6 +68,21 @@ WebSession& WebSession::operator=(WebSession&& other) noexcept = default;
 bool WebSession::Valid() const { return impl_ != nullptr && impl_->share != nullptr; }
 
 CURLSH* WebSession::Share() const { return Valid() ? impl_->share : nullptr; }
+
+CURLM* WebSession::TakeMulti() {
+  if (impl_ == nullptr) return nullptr;
+  return std::exchange(impl_->spareMulti, nullptr);
+}
+
+void WebSession::KeepMulti(CURLM* multi) {
+  if (multi == nullptr) return;
+  if (impl_ == nullptr) {
+    curl_multi_cleanup(multi);
+    return;
+  }
+  if (impl_->spareMulti != nullptr) curl_multi_cleanup(impl_->spareMulti);
+  impl_->spareMulti = multi;
+}
 
 const std::string* WebSession::KeptRoots(const std::string& path, const FileStamp& stamp) const {
   if (impl_ == nullptr || impl_->rootsPath.empty() || impl_->rootsPath != path ||

@@ -23,7 +23,9 @@
 // A session that libcurl could not make (Valid() false) is ignored by
 // WebVisit: the calls run as without one.
 //
-// The session also keeps the text of the last file of trusted roots its
+// The session also keeps the multi handle of its last call that went well,
+// for the next call to drive its transfer with (a new one per call costs
+// system calls), and the text of the last file of trusted roots its
 // calls read (WebVisitArgs::caCertFile), so that a batch does not read the
 // same file for every request; the file is read again when its size or its
 // time of change is no longer the one it was read with.
@@ -50,6 +52,13 @@ class WebSession {
   [[nodiscard]] bool Valid() const;
   // The share for CURLOPT_SHARE; nullptr when not Valid().
   [[nodiscard]] CURLSH* Share() const;
+
+  // The multi handle kept by KeepMulti, now the caller's to own (nullptr:
+  // none kept, or after a move from the session).
+  [[nodiscard]] CURLM* TakeMulti();
+  // Takes multi over (no easy handle may be in it) for a later TakeMulti;
+  // one is kept at most, any other is cleaned up. nullptr is ignored.
+  void KeepMulti(CURLM* multi);
 
   // What identifies one version of a file: its size and time of change.
   struct FileStamp {

@@ -246,6 +246,9 @@ class Exchange {
           &Exchange::SetSession}) {
       if (Stage failed = (this->*stage)()) return Fail(*failed);
     }
+    // The session's multi handle from its last call, when there is one.
+    WebSession* session = a_.session != nullptr && a_.session->Valid() ? a_.session : nullptr;
+    if (session != nullptr) curl_.AdoptMulti(session->TakeMulti());
     TransferOutcome out =
         RunTransfer(curl_, {.idleLimit = std::chrono::milliseconds(timeoutMs_),
                             .followRedirects = !a_.disableRedirects,
@@ -253,6 +256,9 @@ class Exchange {
                             .viaProxy = !a_.proxy.empty(),
                             .cancel = a_.cancel,
                             .observer = &a_.observer});
+    // Only a transfer that went well leaves its multi handle to the next
+    // call: after a cancel or a failure a fresh one starts clean.
+    if (session != nullptr && !out.failure) session->KeepMulti(curl_.GiveUpMulti());
     a_.failure = out.kind;
     a_.errorDetail = IsAscii(out.detail) ? out.detail : Utf8ToText(out.detail);
     if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure, out.kind);

@@ -3,6 +3,7 @@
 // every call has its own. Real loopback servers, plain and TLS.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,64 @@ TEST(WebSession, MovedSessionKeepsItsConnections) {
   WebVisitArgs three{.url = server.Url("/p"), .session = &first};
   EXPECT_EQ(WebVisit(three), "page");
   EXPECT_EQ(server.ConnectionCount(), 2u);
+}
+
+// Calls of one session that fail in between (a refused connection, a call
+// cancelled before it starts, a server that closes mid-answer) leave the
+// session able to serve the next call, on the connection kept from before.
+TEST(WebSession, CallsAfterFailedOnesInASessionStillGoThrough) {
+  LoopbackServer server;
+  server.RoutePath("/p", Response::Html("page").KeepAlive());
+  server.RoutePath("/cut", Response::Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"));
+  std::uint16_t closedPort = 0;
+  {
+    LoopbackServer gone;
+    closedPort = gone.Port();
+  }
+  enum class Kind { kPage, kRefused, kCancelled, kCut };
+  struct Step {
+    const char* name;
+    Kind kind;
+  };
+  const Step steps[] = {
+      {"first page", Kind::kPage},
+      {"refused", Kind::kRefused},
+      {"page after a refusal", Kind::kPage},
+      {"cancelled", Kind::kCancelled},
+      {"page after a cancel", Kind::kPage},
+      {"cut short", Kind::kCut},
+      {"page after a cut answer", Kind::kPage},
+      {"page again", Kind::kPage},
+  };
+  WebSession session;
+  ASSERT_TRUE(session.Valid());
+  std::atomic<bool> cancel{false};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    WebVisitArgs call{.timeoutSeconds = 5};
+    call.session = &session;
+    cancel = step.kind == Kind::kCancelled;
+    call.cancel = &cancel;
+    switch (step.kind) {
+      case Kind::kPage:
+      case Kind::kCancelled:
+        call.url = server.Url("/p");
+        break;
+      case Kind::kRefused:
+        call.url = "http://127.0.0.1:" + std::to_string(closedPort) + "/p";
+        break;
+      case Kind::kCut:
+        call.url = server.Url("/cut");
+        break;
+    }
+    const Text page = WebVisit(call);
+    if (step.kind == Kind::kPage) {
+      EXPECT_EQ(page, "page") << call.errorDetail;
+      EXPECT_EQ(call.failure, NetFailure::kNone) << call.errorDetail;
+    } else {
+      EXPECT_NE(call.failure, NetFailure::kNone);
+    }
+  }
 }
 
 // A session keeps the text of its file of trusted roots from one call to the
