@@ -1,6 +1,7 @@
 // history/gram_tokenizer.cpp
 #include "history/gram_tokenizer.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -82,8 +83,14 @@ void Delete(Fts5Tokenizer* tokenizer) {
 
 int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* text, int size,
              TokenCallback token) {
+  if (text == nullptr) return SQLITE_OK;
+  // The text ends at a zero byte, as SQLite's LIKE and the trigram
+  // tokenizer read it.
+  if (const void* zero = std::memchr(text, 0, static_cast<std::size_t>(size)); zero != nullptr) {
+    size = static_cast<int>(static_cast<const char*>(zero) - text);
+  }
   // Fewer than two bytes are fewer than two characters: no pair.
-  if (text == nullptr || size < 2) return SQLITE_OK;
+  if (size < 2) return SQLITE_OK;
   auto* instance = reinterpret_cast<Instance*>(tokenizer);
   std::vector<Run> runs;
   try {

@@ -14,7 +14,7 @@
 // gives no token (the index cannot answer such a search; it is made without
 // the index). Stored texts and search texts are cut alike. Bytes that are no
 // UTF-8 are stepped over as the trigram tokenizer steps over them, one
-// character each.
+// character each; a zero byte ends the text, as it does for SQLite's LIKE.
 //
 // Example:
 //   if (!RegisterGramTokenizer(db, &why)) Fail(why);   // on each connection
