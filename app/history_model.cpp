@@ -42,6 +42,7 @@ bool HistoryModel::Show(history::HistoryStore* store, const std::string& text) {
   store_ = store;
   text_ = text;
   error_.clear();
+  errorKind_ = history::HistoryError::kNone;
   rows_.clear();
   cells_.clear();
   exhausted_ = store_ == nullptr;
@@ -81,6 +82,7 @@ void HistoryModel::fetchMore(const QModelIndex& parent) {
       {.text = text_, .limit = kHistoryPageRows, .offset = rows_.size()});
   if (!page) {
     error_ = store_->Error();
+    errorKind_ = store_->ErrorKind();
     exhausted_ = true;
     return;
   }

@@ -37,6 +37,7 @@ class HistoryModel final : public QAbstractTableModel {
   // when they cannot be read; the table is then empty.
   bool Show(history::HistoryStore* store, const std::string& text);
   [[nodiscard]] const std::string& Error() const { return error_; }
+  [[nodiscard]] history::HistoryError ErrorKind() const { return errorKind_; }
   [[nodiscard]] const std::string& SearchText() const { return text_; }
   // The record of a row read so far.
   [[nodiscard]] const history::LookupRecord& RecordAt(int row) const {
@@ -55,6 +56,7 @@ class HistoryModel final : public QAbstractTableModel {
   history::HistoryStore* store_ = nullptr;
   std::string text_;
   std::string error_;
+  history::HistoryError errorKind_ = history::HistoryError::kNone;
   std::vector<history::LookupRecord> rows_;
   std::vector<QStringList> cells_;
   bool exhausted_ = true;

@@ -23,6 +23,9 @@
 //                     (history/watch_check.h) on the window's ToolRunner:
 //                     paced, honouring and keeping the back-off, keeping new
 //                     articles in the history; 停止 or Esc cancels it
+// Tab goes 编辑框_历史搜索, 表格_历史, 按钮_历史导出, 表格_关注, 编辑框_关注,
+// 按钮_添加关注, 按钮_移除关注, 按钮_立即检查; in a table the arrow keys move
+// between cells and Tab leaves it.
 // Example: tabs->addTab(new HistoryPage(tabs, services), "历史"); page->Build();
 //
 // Threads: GUI thread; the check's work on the window's ToolRunner.
@@ -90,7 +93,9 @@ class HistoryPage final : public TabPage {
   void ShowWatchList();
   void RemoveSelected();
   void StartCheck(QPushButton* run);
-  void ShowCheckEnd(const history::WatchCheck& run);
+  void ShowCheckEnd(const history::WatchCheck& run, const std::string& path);
+  // The store's last failure in the window's words.
+  [[nodiscard]] QString StoreProblem() const;
   void CopySelection();
   void ChooseExport();
 

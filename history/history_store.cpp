@@ -91,6 +91,7 @@ std::string LikePattern(std::string_view text) {
 
 bool HistoryStore::Fail(const std::string& what) {
   error_ = what + ": " + db_.Error();
+  errorKind_ = HistoryErrorOfSqlite(db_.ErrorCode());
   return false;
 }
 
@@ -99,16 +100,22 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
   error_.clear();
   if (path.empty()) {
     error_ = "no folder for the history (neither XDG_DATA_HOME nor HOME is set)";
+    errorKind_ = HistoryError::kNoDataFolder;
     return false;
   }
-  if (!MakeParentFolders(path, &error_)) return false;
+  if (!MakeParentFolders(path, &error_)) {
+    errorKind_ = HistoryError::kCannotMakeFolder;
+    return false;
+  }
   Database db = Database::Open(path);
   if (!db.IsOpen()) {
     error_ = "cannot open the history " + path + ": " + db.Error();
+    errorKind_ = HistoryErrorOfSqlite(db.ErrorCode());
     return false;
   }
   if (std::string why; !RegisterGramTokenizer(db, &why)) {
     error_ = why + " (" + path + ")";
+    errorKind_ = HistoryError::kNoTextSearch;
     return false;
   }
   sqlite3_busy_timeout(db.Get(), busyMilliseconds);
@@ -133,6 +140,8 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
     }
     error_ = why.empty() ? "cannot use the history " + path + ": " + db.Error()
                          : why + " (" + path + ")";
+    errorKind_ = FileSchemaVersion(db) > SchemaVersion() ? HistoryError::kNewerLayout
+                                                          : HistoryErrorOfSqlite(code);
     return false;
   }
   db_ = std::move(db);

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "history/history_error.h"
 #include "history/sqlite_handles.h"
 
 namespace gavrel::history {
@@ -98,6 +99,10 @@ class HistoryStore {
   [[nodiscard]] bool IsOpen() const { return db_.IsOpen(); }
   // Why the last operation failed, in plain words.
   [[nodiscard]] const std::string& Error() const { return error_; }
+  // The kind of that failure; kNone when the last operation did not fail.
+  [[nodiscard]] HistoryError ErrorKind() const {
+    return error_.empty() ? HistoryError::kNone : errorKind_;
+  }
 
   // Adds record (its id is ignored) and sets record.id. False when it could
   // not be written (a full disk, a write held too long by another program).
@@ -142,6 +147,7 @@ class HistoryStore {
   bool Fail(const std::string& what);
   Database db_;
   std::string error_;
+  HistoryError errorKind_ = HistoryError::kNone;  // of error_, when it is not ""
 };
 
 }  // namespace gavrel::history

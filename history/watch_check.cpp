@@ -42,6 +42,7 @@ WatchCheck CheckWatchedAccounts(HistoryStore& store, FetchSettings settings,
   const auto failed = [&] {
     run.end = WatchCheck::End::kHistoryFailed;
     run.error = store.Error();
+    run.errorKind = store.ErrorKind();
     return run;
   };
   const auto backoff = store.BackoffOf(kSogouService);

@@ -181,6 +181,39 @@ class HistoryPageTest final : public WindowTest {
     QTRY_COMPARE(window_->historyPage()->Model().rowCount(), 1);
   }
 
+  // Tab walks the page from the search down to 立即检查, leaving each table
+  // at once even when it has rows; Shift+Tab walks back.
+  void tabWalksThePageInOrder() {
+    Fill(3);
+    OpenPage();
+    (void)window_->historyPage()->AddWatch(QStringLiteral("acct1"));
+    const QStringList order = {QString::fromUtf8(kHistorySearchBox),
+                               QString::fromUtf8(kHistoryTable),
+                               QStringLiteral("按钮_历史导出"),
+                               QString::fromUtf8(kWatchTable),
+                               QString::fromUtf8(kWatchInputBox),
+                               QStringLiteral("按钮_添加关注"),
+                               QStringLiteral("按钮_移除关注"),
+                               QStringLiteral("按钮_立即检查")};
+    auto* search = Control<QLineEdit>(*window_, kHistorySearchBox);
+    search->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+    QStringList visited = {search->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      PressKey(Qt::Key_Tab);
+      visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                              : QStringLiteral("(none)"));
+    }
+    QCOMPARE(visited, order);
+    QStringList back = {visited.back()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+      back.prepend(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QStringLiteral("(none)"));
+    }
+    QCOMPARE(back, order);
+  }
+
   void watchAddAndRemove() {
     OpenPage();
     auto* watch = Control<QTableWidget>(*window_, kWatchTable);

@@ -16,6 +16,7 @@
 
 #include "history/backoff.h"
 #include "history/data_folder.h"
+#include "history/history_error.h"
 #include "history/history_store.h"
 #include "history/schema.h"
 #include "history/sqlite_handles.h"
@@ -486,11 +487,12 @@ TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
     const char* name;
     std::string bytes;  // "" : an SQLite file of a newer layout
     const char* errorPart;
+    HistoryError kind;
   };
   const Case cases[] = {
-      {"a newer program's file", "", "newer"},
+      {"a newer program's file", "", "newer", HistoryError::kNewerLayout},
       {"no SQLite file", std::string("plain text, not a database\n") + std::string(5000, 'x'),
-       "not a database"},
+       "not a database", HistoryError::kDamaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -505,12 +507,67 @@ TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
     HistoryStore store;
     EXPECT_FALSE(store.Open(path));
     EXPECT_NE(store.Error().find(c.errorPart), std::string::npos) << store.Error();
+    EXPECT_EQ(store.ErrorKind(), c.kind);
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(std::filesystem::file_size(path), before);
     if (c.bytes.empty()) {
       Database db = Database::Open(path);
       EXPECT_EQ(FileSchemaVersion(db), 99);
     }
+  }
+}
+
+// Each failure says its kind, so that the window can word it; a success
+// after a failure says none.
+TEST(HistoryStore, FailuresSayTheirKind) {
+  TempFolder dir;
+  {
+    const std::string blocker = dir.File("a-file");
+    std::ofstream(blocker) << "x";
+    HistoryStore store;
+    EXPECT_FALSE(store.Open(blocker + "/history.sqlite3"));
+    EXPECT_EQ(store.ErrorKind(), HistoryError::kCannotMakeFolder) << store.Error();
+  }
+  {
+    HistoryStore store;
+    EXPECT_FALSE(store.Open(dir.File("")));
+    EXPECT_EQ(store.ErrorKind(), HistoryError::kCannotOpen) << store.Error() << " (a folder)";
+  }
+  // Another program holds the write lock longer than the busy time-out.
+  const std::string path = dir.File("h.sqlite3");
+  constexpr int kBusyMs = 50;
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path, kBusyMs)) << store.Error();
+  Database other = Database::Open(path);
+  ASSERT_TRUE(other.Execute("BEGIN IMMEDIATE")) << other.Error();
+  LookupRecord r = Make(1, "article", "x", "ok");
+  EXPECT_FALSE(store.Record(r));
+  EXPECT_EQ(store.ErrorKind(), HistoryError::kBusy) << store.Error();
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
+  EXPECT_TRUE(store.Record(r)) << store.Error();
+  EXPECT_EQ(store.ErrorKind(), HistoryError::kNone);
+}
+
+TEST(HistoryError, SqliteCodesMapToKinds) {
+  const std::pair<int, HistoryError> cases[] = {
+      {SQLITE_BUSY, HistoryError::kBusy},
+      {SQLITE_BUSY_SNAPSHOT, HistoryError::kBusy},
+      {SQLITE_LOCKED, HistoryError::kBusy},
+      {SQLITE_FULL, HistoryError::kDiskFull},
+      {SQLITE_READONLY, HistoryError::kReadOnly},
+      {SQLITE_READONLY_DBMOVED, HistoryError::kReadOnly},
+      {SQLITE_PERM, HistoryError::kReadOnly},
+      {SQLITE_CANTOPEN, HistoryError::kCannotOpen},
+      {SQLITE_CANTOPEN_ISDIR, HistoryError::kCannotOpen},
+      {SQLITE_NOTADB, HistoryError::kDamaged},
+      {SQLITE_CORRUPT, HistoryError::kDamaged},
+      {SQLITE_IOERR_WRITE, HistoryError::kFailed},
+      {SQLITE_NOMEM, HistoryError::kFailed},
+      {SQLITE_OK, HistoryError::kFailed},
+  };
+  for (const auto& [code, kind] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(HistoryErrorOfSqlite(code), kind);
   }
 }
 
@@ -555,6 +612,7 @@ TEST(HistoryStore, NoPathIsAFailureThatSaysSo) {
   HistoryStore store;
   EXPECT_FALSE(store.Open(""));
   EXPECT_NE(store.Error(), "");
+  EXPECT_EQ(store.ErrorKind(), HistoryError::kNoDataFolder);
   LookupRecord r = Make(1, "article", "x", "ok");
   EXPECT_FALSE(store.Record(r)) << "a closed store writes nothing";
   EXPECT_FALSE(store.Find({}).has_value());
