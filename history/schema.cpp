@@ -82,9 +82,10 @@ CREATE TABLE backoff(
 // Version 3: the text index is made anew with the gavrel_grams tokenizer
 // (history/gram_tokenizer.h), which indexes every pair of characters instead
 // of every three, so that a search of two characters no longer reads every
-// row; longer searches find what they found. Its
-// triggers stay: they name the index, not its tokenizer. Every connection
-// registers the tokenizer before it touches the file.
+// row; longer searches find what they found. Its triggers stay: they name
+// the index, not its tokenizer. Every connection registers the tokenizer
+// before it touches the file (another SQLite program can read the lookups
+// but not add to them).
 constexpr std::string_view kVersion3 = R"sql(
 DROP TABLE lookups_text;
 CREATE VIRTUAL TABLE lookups_text USING fts5(

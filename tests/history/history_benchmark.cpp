@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
   double total = 0;
   for (const double t : recordTimes) total += t;
   std::sort(recordTimes.begin(), recordTimes.end());
-  std::printf("%ld records written in %.1f s; file %.1f MB (with its WAL)\n", records, fill / 1000,
-              static_cast<double>(std::filesystem::file_size(path) +
-                                  (std::filesystem::exists(path + "-wal")
-                                       ? std::filesystem::file_size(path + "-wal")
-                                       : 0)) / 1e6);
+  const auto wal = std::filesystem::exists(path + "-wal") ? std::filesystem::file_size(path + "-wal")
+                                                          : std::uintmax_t{0};
+  std::printf("%ld records written in %.1f s; file %.1f MB, its WAL %.1f MB\n", records,
+              fill / 1000, static_cast<double>(std::filesystem::file_size(path)) / 1e6,
+              static_cast<double>(wal) / 1e6);
   std::printf("recording one (last 1000 of a full file): mean %.3f ms, median %.3f ms, 99th %.3f ms, "
               "max %.3f ms\n",
               total / static_cast<double>(recordTimes.size()), recordTimes[recordTimes.size() / 2], recordTimes[recordTimes.size() * 99 / 100],
