@@ -119,6 +119,11 @@ void HistoryPage::Build() {
     setTabOrder(tabOrder[i], tabOrder[i + 1]);
   }
 
+  model_.SetOnFailure([this](const HistoryReader::Failure& failure) {
+    ShowStatus(QStringLiteral("无法读取查询历史：%1").arg(HistoryErrorWords(failure.kind, storePath_)),
+               StatusKind::kError);
+  });
+
   searchTimer_ = new QTimer(this);
   searchTimer_->setSingleShot(true);
   searchTimer_->setInterval(kHistorySearchDelayMs);
@@ -158,15 +163,11 @@ void HistoryPage::Refresh() {
   if (!built_) return;
   stale_ = false;
   if (!OpenStore()) {
-    model_.Show(nullptr, {});
+    model_.Show({}, {});
     watch_->setRowCount(0);
     return;
   }
-  if (!model_.Show(&store_, search_->text().trimmed().toStdString())) {
-    ShowStatus(QStringLiteral("无法读取查询历史：%1")
-                   .arg(HistoryErrorWords(model_.ErrorKind(), storePath_)),
-               StatusKind::kError);
-  }
+  model_.Show(storePath_, search_->text().trimmed().toStdString());
   ShowWatchList();
 }
 

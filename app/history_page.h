@@ -11,7 +11,8 @@
 //   按钮_历史导出     writes what the search shows as .xlsx, .csv or .json
 //                     (batch_export.h: ExportHistoryRecords)
 //   表格_历史         past lookups newest first (history_model.h), read a
-//                     page at a time as it scrolls; shown again whenever the
+//                     page at a time as it scrolls, on a thread of its own
+//                     (history_reader.h); shown again whenever the
 //                     page is shown and after each lookup kept meanwhile;
 //                     Ctrl+C and the context menu's 复制 copy the selected
 //                     cells, as on the batch page
@@ -58,7 +59,8 @@ inline constexpr char kWatchInputBox[] = "编辑框_关注";
 inline constexpr char kHistoryPageNote[] = "*查询过的都记在这里；输入文字即可搜索";
 // How long after the last key the search runs.
 inline constexpr int kHistorySearchDelayMs = 250;
-// How long the window's thread waits for another program's write.
+// How long the window's thread waits for another program's write (the
+// watch list, its changes and an export are read and written there).
 inline constexpr int kHistoryPageBusyMs = 2000;
 
 class HistoryPage final : public TabPage {
