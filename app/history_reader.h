@@ -51,15 +51,12 @@ class HistoryReader final : public QObject {
   void Read(const std::string& path, std::function<T(history::HistoryStore&)> work,
             std::function<void(T, const Failure&)> done) {
     auto answer = std::make_shared<T>();
-    auto failure = std::make_shared<Failure>();
     Post(
         path,
-        [work = std::move(work), answer, failure](history::HistoryStore* store) {
+        [work = std::move(work), answer](history::HistoryStore* store) {
           if (store != nullptr) *answer = work(*store);
         },
-        [done = std::move(done), answer, failure](const Failure& why) {
-          done(std::move(*answer), why);
-        });
+        [done = std::move(done), answer](const Failure& why) { done(std::move(*answer), why); });
   }
 
  private:
