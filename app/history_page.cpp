@@ -120,7 +120,7 @@ void HistoryPage::Build() {
   }
 
   model_.SetOnFailure([this](const HistoryReader::Failure& failure) {
-    ShowStatus(QStringLiteral("无法读取查询历史：%1").arg(HistoryErrorWords(failure.kind, storePath_)),
+    ShowStatus(QStringLiteral("无法读取查询历史：%1").arg(HistoryErrorWords(failure, storePath_)),
                StatusKind::kError);
   });
 
@@ -264,7 +264,6 @@ void HistoryPage::StartCheck(QPushButton* run) {
     if (!store.Open(path)) {
       result.end = history::WatchCheck::End::kHistoryFailed;
       result.error = store.Error();
-      result.errorKind = store.ErrorKind();
     } else {
       fetch.cancel = &context.cancel;
       result = history::CheckWatchedAccounts(
@@ -280,11 +279,13 @@ void HistoryPage::StartCheck(QPushButton* run) {
             });
           });
     }
-    return [this, result, path] { ShowCheckEnd(result, path); };
+    const HistoryFailure failure = FailureOf(store);  // read when result.end says it failed
+    return [this, result, failure, path] { ShowCheckEnd(result, failure, path); };
   });
 }
 
-void HistoryPage::ShowCheckEnd(const history::WatchCheck& run, const std::string& path) {
+void HistoryPage::ShowCheckEnd(const history::WatchCheck& run, const HistoryFailure& failure,
+                               const std::string& path) {
   using End = history::WatchCheck::End;
   Refresh();  // the new articles in the table, the checks in the watch list
   switch (run.end) {
@@ -310,7 +311,7 @@ void HistoryPage::ShowCheckEnd(const history::WatchCheck& run, const std::string
                  StatusKind::kNote);
       break;
     case End::kHistoryFailed:
-      ShowStatus(QStringLiteral("无法使用查询历史：%1").arg(HistoryErrorWords(run.errorKind, path)),
+      ShowStatus(QStringLiteral("无法使用查询历史：%1").arg(HistoryErrorWords(failure, path)),
                  StatusKind::kError);
       break;
   }
@@ -350,7 +351,7 @@ ExportResult HistoryPage::ExportTo(const QString& path) {
 }
 
 QString HistoryPage::StoreProblem() const {
-  return HistoryErrorWords(store_.ErrorKind(), storePath_);
+  return HistoryErrorWords(FailureOf(store_), storePath_);
 }
 
 void HistoryPage::CopySelection() {

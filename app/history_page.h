@@ -39,6 +39,7 @@
 
 #include "app/batch_export.h"
 #include "app/history_model.h"
+#include "app/lookup_history.h"
 #include "app/tab_page.h"
 #include "history/history_store.h"
 #include "history/watch_check.h"
@@ -95,7 +96,8 @@ class HistoryPage final : public TabPage {
   void ShowWatchList();
   void RemoveSelected();
   void StartCheck(QPushButton* run);
-  void ShowCheckEnd(const history::WatchCheck& run, const std::string& path);
+  void ShowCheckEnd(const history::WatchCheck& run, const HistoryFailure& failure,
+                    const std::string& path);
   // The store's last failure in the window's words.
   [[nodiscard]] QString StoreProblem() const;
   void CopySelection();

@@ -28,7 +28,7 @@ void HistoryReader::Post(const std::string& path,
           if (!store_.Open(path, kHistoryReadBusyMs)) store = nullptr;
         }
         work(store);
-        const Failure failure{store_.ErrorKind(), store_.Error()};
+        const Failure failure = FailureOf(store_);
         // This object outlives its thread, so the answer finds it here.
         QMetaObject::invokeMethod(
             this, [done = std::move(done), failure] { done(failure); }, Qt::QueuedConnection);

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QThread>
 
+#include "app/lookup_history.h"
 #include "history/history_store.h"
 
 namespace gavrel {
@@ -32,12 +33,9 @@ inline constexpr int kHistoryReadBusyMs = 2000;
 
 class HistoryReader final : public QObject {
  public:
-  // Why a read gave nothing: the store's error after the read (or after
-  // the file failed to open); kind kNone when the read went well.
-  struct Failure {
-    history::HistoryError kind = history::HistoryError::kNone;
-    std::string words;  // the store's English words, for a log
-  };
+  // Why a read gave nothing: the store's failure after the read (or after
+  // the file failed to open). Meaningless when the read went well.
+  using Failure = HistoryFailure;
 
   explicit HistoryReader(QObject* parent = nullptr);
   ~HistoryReader() override;  // waits for the read in progress

@@ -1,5 +1,7 @@
 #include "app/lookup_history.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <utility>
 
@@ -31,7 +33,7 @@ void LookupHistory::SetOnKept(std::function<void()> onKept) {
 QString LookupHistory::Problem(const std::string& path) {
   if (told_) return {};
   told_ = true;
-  return HistoryErrorWords(store_.ErrorKind(), path);
+  return HistoryErrorWords(FailureOf(store_), path);
 }
 
 QString LookupHistory::Keep(BatchTool tool, const BatchRecord& record) {
@@ -68,34 +70,42 @@ QString HistoryProblemSuffix(const QString& problem) {
 
 namespace gavrel {
 
-QString HistoryErrorWords(history::HistoryError kind, const std::string& path) {
-  using history::HistoryError;
+HistoryFailure FailureOf(const history::HistoryStore& store) {
+  return {store.LastFailure(), store.DatabaseCode()};
+}
+
+QString HistoryErrorWords(const HistoryFailure& failure, const std::string& path) {
+  using Failure = history::HistoryStore::Failure;
   const QString file = QString::fromStdString(path);
-  switch (kind) {
-    case HistoryError::kNone:
-      return {};
-    case HistoryError::kNoDataFolder:
+  switch (failure.kind) {
+    case Failure::kNoFolder:
       return QStringLiteral("找不到存放历史的用户数据文件夹");
-    case HistoryError::kCannotMakeFolder:
+    case Failure::kFolder:
       return QStringLiteral("无法创建存放历史的文件夹（%1）").arg(file);
-    case HistoryError::kCannotOpen:
-      return QStringLiteral("无法打开或创建历史文件（%1）").arg(file);
-    case HistoryError::kDamaged:
-      return QStringLiteral("历史文件已损坏或不是查询历史（%1）").arg(file);
-    case HistoryError::kNewerLayout:
+    case Failure::kNewerLayout:
       return QStringLiteral("历史文件由更新版本的 Gavrel 写成，本版本不能改写（%1）").arg(file);
-    case HistoryError::kBusy:
-      return QStringLiteral("历史文件正被另一个程序占用，等待超时");
-    case HistoryError::kDiskFull:
-      return QStringLiteral("磁盘已满，历史无法写入");
-    case HistoryError::kReadOnly:
-      return QStringLiteral("没有写入历史文件的权限（%1）").arg(file);
-    case HistoryError::kNoTextSearch:
-      return QStringLiteral("本程序所带的 SQLite 不支持全文搜索，无法使用历史");
-    case HistoryError::kFailed:
+    case Failure::kNone:
+    case Failure::kDatabase:
       break;
   }
-  return QStringLiteral("读写历史文件时出错（%1）").arg(file);
+  switch (failure.databaseCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return QStringLiteral("历史文件正被另一个程序占用，等待超时");
+    case SQLITE_FULL:
+      return QStringLiteral("磁盘已满，历史无法写入");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return QStringLiteral("没有写入历史文件的权限（%1）").arg(file);
+    case SQLITE_CANTOPEN:
+      return QStringLiteral("无法打开或创建历史文件（%1）").arg(file);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return QStringLiteral("历史文件已损坏或不是查询历史（%1）").arg(file);
+    default:
+      return QStringLiteral("读写历史文件时出错（%1）").arg(file);
+  }
 }
 
 }  // namespace gavrel

@@ -68,8 +68,16 @@ class LookupHistory final {
 // "（未记入历史：…）" after a status line's text, or "" when problem is "".
 [[nodiscard]] QString HistoryProblemSuffix(const QString& problem);
 
-// A failure of the history file at path, in the window's words (the file's
-// path is named where it is the file that is at fault). kNone gives "".
-[[nodiscard]] QString HistoryErrorWords(history::HistoryError kind, const std::string& path);
+// A failure of the lookup history as its store typed it.
+struct HistoryFailure {
+  history::HistoryStore::Failure kind = history::HistoryStore::Failure::kNone;
+  int databaseCode = 0;  // kind kDatabase: SQLite's primary result code
+};
+// The failure store's last call met (read after a call that failed).
+[[nodiscard]] HistoryFailure FailureOf(const history::HistoryStore& store);
+
+// A failure of the history file at path in the window's words, naming the
+// file where it is the file that is at fault.
+[[nodiscard]] QString HistoryErrorWords(const HistoryFailure& failure, const std::string& path);
 
 }  // namespace gavrel

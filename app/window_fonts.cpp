@@ -8,8 +8,7 @@ namespace gavrel {
 QFont SongTypeFont() {
   QFont font;
   font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
-                    QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Serif CJK SC"),
-                    QStringLiteral("Noto Sans CJK SC")});
+                    QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
   font.setPixelSize(12);
   font.setWeight(QFont::Normal);
   return font;

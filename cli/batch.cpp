@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "cli/messages.h"
 #include "text/codepage.h"
 
 namespace gavrel::cli {
@@ -102,10 +103,11 @@ BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& in
         if (!setup.quiet && p.record != nullptr) {
           progress.Clear();
           const std::string line =
-              "gavrel-cli: \"" + p.record->input + "\" met a block (" +
-              std::string(LookupStatusName(p.record->status)) + "); trying again at " +
-              ClockAfter(p.waitSeconds) + " (in " + ClockText(p.waitSeconds) +
-              "), Ctrl+C to stop\n";
+              "gavrel-cli: " +
+              Say(UserLanguage(), Message::kBlockWait,
+                  {"\"" + p.record->input + "\"", LookupStatusName(p.record->status),
+                   ClockAfter(p.waitSeconds), ClockText(p.waitSeconds)}) +
+              "\n";
           std::fputs(line.c_str(), stderr);
           std::fflush(stderr);
           progress.Redraw();

@@ -58,7 +58,7 @@ struct BatchResult {
 
 // Runs the batch. options carries the tool, the network settings, the
 // pacing, the retries and the earlier run's records. A failed write stops
-// the batch; sink.Error() says why.
+// the batch; sink.Problem() says why.
 [[nodiscard]] BatchResult RunBatch(const BatchSetup& setup, const std::vector<std::string>& inputs,
                                    BatchOptions options, OutputSink& sink, Progress& progress,
                                    const std::atomic<bool>& cancel);

@@ -14,27 +14,33 @@ namespace {
 using Action = ParsedCommandLine::Action;
 
 // One option that takes a value: its long name, its short letter (or 0) and
-// where the value goes. Returns "" when the value is taken, else the problem.
+// where the value goes. Returns kNone when the value is taken, else the problem.
 struct ValueOption {
   std::string_view longName;
   char shortName;
-  std::function<std::string(CliOptions&, std::string_view)> take;
+  std::function<ArgumentError(CliOptions&, std::string_view)> take;
 };
 
 // One switch: long name, short letter (or 0), what it sets.
 struct Switch {
   std::string_view longName;
   char shortName;
-  std::function<std::string(CliOptions&)> set;
+  std::function<ArgumentError(CliOptions&)> set;
 };
 
-std::string SetFormat(CliOptions& o, OutputFormat format, std::string_view name) {
+using Kind = ArgumentError::Kind;
+constexpr ArgumentError kTaken{};
+
+ArgumentError Problem(Kind kind, std::string_view option = {}, std::string_view value = {}) {
+  return {.kind = kind, .option = std::string(option), .value = std::string(value)};
+}
+
+ArgumentError SetFormat(CliOptions& o, OutputFormat format, std::string_view name) {
   if (o.format != OutputFormat::kAuto && o.format != format) {
-    return "choose one output format (--json, --csv, --tsv or --xlsx), not " + std::string(name) +
-           " as well";
+    return Problem(Kind::kTwoFormats, name);
   }
   o.format = format;
-  return {};
+  return kTaken;
 }
 
 std::optional<double> ParseSeconds(std::string_view text) {
@@ -67,26 +73,25 @@ const std::vector<ValueOption>& ValueOptions() {
   static const std::vector<ValueOption> options = {
       {"input", 'i',
        [](CliOptions& o, std::string_view v) {
-         if (v.empty()) return std::string("-i needs a file name, or - for standard input");
+         if (v.empty()) return Problem(Kind::kNeedsFileName, "-i");
          o.inputFile = v;
-         return std::string();
+         return kTaken;
        }},
       {"output", 'o',
        [](CliOptions& o, std::string_view v) {
-         if (v.empty()) return std::string("-o needs a file name");
+         if (v.empty()) return Problem(Kind::kNeedsFileName, "-o");
          o.outputFile = v == "-" ? std::string() : std::string(v);  // "-": standard output
-         return std::string();
+         return kTaken;
        }},
       {"interval", 0,
        [](CliOptions& o, std::string_view v) {
          const auto seconds = ParseSeconds(v);
          // A week is far beyond any sensible pause; larger figures are typos.
          if (!seconds || *seconds > 7 * 24 * 3600.0) {
-           return "--interval wants seconds (a number from 0 up, such as 5 or 0.5), not \"" +
-                  std::string(v) + "\"";
+           return Problem(Kind::kBadValue, "--interval", v);
          }
          o.intervalSeconds = *seconds;
-         return std::string();
+         return kTaken;
        }},
       {"timeout", 0,
        [](CliOptions& o, std::string_view v) {
@@ -94,10 +99,10 @@ const std::vector<ValueOption>& ValueOptions() {
          const char* end = v.data() + v.size();
          const auto [ptr, ec] = std::from_chars(v.data(), end, seconds);
          if (v.empty() || ec != std::errc() || ptr != end || seconds <= 0 || seconds > 86400) {
-           return "--timeout wants whole seconds from 1 to 86400, not \"" + std::string(v) + "\"";
+           return Problem(Kind::kBadValue, "--timeout", v);
          }
          o.timeoutSeconds = seconds;
-         return std::string();
+         return kTaken;
        }},
       {"retries", 0,
        [](CliOptions& o, std::string_view v) {
@@ -105,48 +110,42 @@ const std::vector<ValueOption>& ValueOptions() {
          const char* end = v.data() + v.size();
          const auto [ptr, ec] = std::from_chars(v.data(), end, tries);
          if (v.empty() || ec != std::errc() || ptr != end || tries < 0 || tries > 100) {
-           return "--retries wants a whole number from 0 to 100, not \"" + std::string(v) + "\"";
+           return Problem(Kind::kBadValue, "--retries", v);
          }
          o.retries = tries;
-         return std::string();
+         return kTaken;
        }},
       {"max-wait", 0,
        [](CliOptions& o, std::string_view v) {
          const auto seconds = ParseDuration(v);
          if (!seconds || *seconds <= 0 || *seconds > 7 * 24 * 3600.0) {
-           return "--max-wait wants a length of time such as 3h, 90m or 600 (seconds), not \"" +
-                  std::string(v) + "\"";
+           return Problem(Kind::kBadValue, "--max-wait", v);
          }
          o.maxWaitSeconds = *seconds;
-         return std::string();
+         return kTaken;
        }},
       {"proxy", 0,
        [](CliOptions& o, std::string_view v) {
-         if (!IsProxyAddress(v)) {
-           return "--proxy wants [scheme://][user:password@]host:port with http, https, socks4, "
-                  "socks4a, socks5 or socks5h, not \"" + std::string(v) + "\"";
-         }
+         if (!IsProxyAddress(v)) return Problem(Kind::kBadValue, "--proxy", v);
          o.proxy = v;
-         return std::string();
+         return kTaken;
        }},
       {"noproxy", 0,
        [](CliOptions& o, std::string_view v) {
          o.noProxy = v;
-         return std::string();
+         return kTaken;
        }},
       {"cacert", 0,
        [](CliOptions& o, std::string_view v) {
-         if (v.empty()) return std::string("--cacert needs a file name");
+         if (v.empty()) return Problem(Kind::kNeedsFileName, "--cacert");
          o.caCertFile = v;
-         return std::string();
+         return kTaken;
        }},
       {"connect-to", 0,
        [](CliOptions& o, std::string_view v) {
-         if (!IsConnectToEntry(v)) {
-           return "--connect-to wants HOST1:PORT1:HOST2:PORT2, not \"" + std::string(v) + "\"";
-         }
+         if (!IsConnectToEntry(v)) return Problem(Kind::kBadValue, "--connect-to", v);
          o.connectTo.emplace_back(v);
-         return std::string();
+         return kTaken;
        }},
       {"skip-known", 0,
        [](CliOptions& o, std::string_view v) {
@@ -154,15 +153,15 @@ const std::vector<ValueOption>& ValueOptions() {
          const char* end = v.data() + v.size();
          const auto [ptr, ec] = std::from_chars(v.data(), end, days);
          if (v.empty() || ec != std::errc() || ptr != end || days <= 0 || days > 36500) {
-           return "--skip-known wants whole days from 1 up, not \"" + std::string(v) + "\"";
+           return Problem(Kind::kBadValue, "--skip-known", v);
          }
          o.skipKnownDays = days;
-         return std::string();
+         return kTaken;
        }},
       {"user-agent", 'A',
        [](CliOptions& o, std::string_view v) {
          o.userAgent = v;
-         return std::string();
+         return kTaken;
        }},
   };
   return options;
@@ -177,37 +176,37 @@ const std::vector<Switch>& Switches() {
       {"no-bom", 0,
        [](CliOptions& o) {
          o.bom = false;
-         return std::string();
+         return kTaken;
        }},
       {"no-csv-protect", 0,
        [](CliOptions& o) {
          o.csvProtect = false;
-         return std::string();
+         return kTaken;
        }},
       {"wait-on-block", 0,
        [](CliOptions& o) {
          o.waitOnBlock = true;
-         return std::string();
+         return kTaken;
        }},
       {"no-history", 0,
        [](CliOptions& o) {
          o.noHistory = true;
-         return std::string();
+         return kTaken;
        }},
       {"resume", 0,
        [](CliOptions& o) {
          o.resume = true;
-         return std::string();
+         return kTaken;
        }},
       {"quiet", 'q',
        [](CliOptions& o) {
          o.quiet = true;
-         return std::string();
+         return kTaken;
        }},
       {"verbose", 'v',
        [](CliOptions& o) {
          o.verbose = true;
-         return std::string();
+         return kTaken;
        }},
   };
   return switches;
@@ -228,10 +227,10 @@ std::string ShortOption(char letter) {
   return option;
 }
 
-ParsedCommandLine Error(std::string message) {
+ParsedCommandLine Error(ArgumentError problem) {
   ParsedCommandLine p;
   p.action = Action::kUsageError;
-  p.error = std::move(message);
+  p.error = std::move(problem);
   return p;
 }
 
@@ -308,23 +307,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   CliOptions& o = parsed.options;
   bool haveCommand = false;
   bool optionsEnded = false;
-  auto takeWord = [&](std::string_view word) -> std::string {
+  auto takeWord = [&](std::string_view word) -> ArgumentError {
     if (!haveCommand) {
       const auto command = CommandNamed(word);
-      if (!command) {
-        return "unknown command \"" + std::string(word) + "\" (use article, latest or resolve)";
-      }
+      if (!command) return Problem(Kind::kUnknownCommand, {}, word);
       o.command = *command;
       haveCommand = true;
-      return {};
+      return kTaken;
     }
     o.inputs.emplace_back(word);
-    return {};
+    return kTaken;
   };
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
-    std::string problem;
+    ArgumentError problem;
     if (optionsEnded || a == "-" || a.size() < 2 || a[0] != '-') {
       problem = takeWord(a);
     } else if (a == "--") {
@@ -337,8 +334,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       for (const auto& s : Switches()) {
         if (s.longName != name) continue;
         known = true;
-        problem = eq != std::string_view::npos ? "--" + std::string(name) + " takes no value"
-                                               : s.set(o);
+        problem = eq != std::string_view::npos
+                      ? Problem(Kind::kTakesNoValue, "--" + std::string(name))
+                      : s.set(o);
       }
       for (const auto& v : ValueOptions()) {
         if (v.longName != name) continue;
@@ -348,14 +346,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         } else if (i + 1 < args.size()) {
           problem = v.take(o, args[++i]);
         } else {
-          problem = "--" + std::string(name) + " needs a value";
+          problem = Problem(Kind::kNeedsValue, "--" + std::string(name));
         }
       }
-      if (!known) problem = "unknown option \"" + std::string(a) + "\"";
+      if (!known) problem = Problem(Kind::kUnknownOption, a);
     } else {
       // A run of short switches ("-q"), or a short option with its value
       // joined ("-oout.csv") or in the next argument ("-o out.csv").
-      for (std::size_t k = 1; k < a.size() && problem.empty(); ++k) {
+      for (std::size_t k = 1; k < a.size() && problem.kind == Kind::kNone; ++k) {
         const char letter = a[k];
         bool known = false;
         for (const auto& s : Switches()) {
@@ -371,26 +369,22 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
           } else if (i + 1 < args.size()) {
             problem = v.take(o, args[++i]);
           } else {
-            problem = ShortOption(letter) + " needs a value";
+            problem = Problem(Kind::kNeedsValue, ShortOption(letter));
           }
           k = a.size();
         }
-        if (!known) problem = "unknown option \"" + ShortOption(letter) + "\"";
+        if (!known) problem = Problem(Kind::kUnknownOption, ShortOption(letter));
       }
     }
-    if (!problem.empty()) return Error(std::move(problem));
+    if (problem.kind != Kind::kNone) return Error(std::move(problem));
   }
 
-  if (!haveCommand) return Error("no command given (article, latest or resolve)");
-  if (o.resume && o.outputFile.empty()) {
-    return Error("--resume needs -o FILE: the file whose records to carry on from");
-  }
+  if (!haveCommand) return Error(Problem(Kind::kNoCommand));
+  if (o.resume && o.outputFile.empty()) return Error(Problem(Kind::kResumeWithoutOutput));
   if (o.format == OutputFormat::kXlsx && o.outputFile.empty()) {
-    return Error("--xlsx needs -o FILE: a workbook is not written to standard output");
+    return Error(Problem(Kind::kXlsxWithoutOutput));
   }
-  if (!o.inputFile.empty() && !o.inputs.empty()) {
-    return Error("give the inputs as arguments or with -i, not both");
-  }
+  if (!o.inputFile.empty() && !o.inputs.empty()) return Error(Problem(Kind::kInputsTwice));
   // A name with an ending of its own ("out.xlsx") that names no format is
   // a mistake; a name without one ("out", "/dev/stdout") gets TSV.
   const std::string_view leaf =
@@ -398,16 +392,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   const bool hasEnding = leaf.find('.', 1) != std::string_view::npos;
   if (o.format == OutputFormat::kAuto && hasEnding &&
       FormatOfFileName(o.outputFile) == OutputFormat::kAuto) {
-    return Error("cannot tell the format of -o \"" + o.outputFile +
-                 "\" from its name: end it in .csv, .tsv, .json, .jsonl or .xlsx, or give "
-                 "--csv, --tsv, --json or --xlsx");
+    return Error(Problem(Kind::kUnknownFileEnding, "-o", o.outputFile));
   }
   if (o.skipKnownDays && o.command == Command::kLatest) {
-    return Error("--skip-known is for article and resolve: an account's latest article changes");
+    return Error(Problem(Kind::kSkipKnownForLatest, "--skip-known"));
   }
-  if (o.skipKnownDays && o.noHistory) {
-    return Error("--skip-known reads the history, which --no-history turns off");
-  }
+  if (o.skipKnownDays && o.noHistory) return Error(Problem(Kind::kSkipKnownWithoutHistory));
   return parsed;
 }
 

@@ -56,12 +56,51 @@ struct CliOptions {
   std::vector<std::string> connectTo{};
 };
 
+// What is wrong with the arguments, typed; cli/problem_text.h words it.
+// option is the option as the message names it ("-o", "--interval"); value
+// is the offending word or value as typed, unquoted.
+struct ArgumentError {
+  enum class Kind {
+    kNone,
+    kNoCommand,
+    kUnknownCommand,       // value: the word
+    kUnknownOption,        // option: as typed ("--bogus", "-x")
+    kNeedsValue,           // option
+    kTakesNoValue,         // option
+    kNeedsFileName,        // option ("-i", "-o", "--cacert", "--feed")
+    kNeedsFolderName,      // option ("--feed-dir")
+    kBadValue,             // option, value: a value of the wrong form
+    kTwoFormats,           // option: the second format switch
+    kResumeWithoutOutput,  // --resume without -o
+    kXlsxWithoutOutput,    // --xlsx without -o
+    kInputsTwice,          // inputs as arguments and by -i
+    kUnknownFileEnding,    // value: the -o file
+    kSkipKnownForLatest,
+    kSkipKnownWithoutHistory,
+    // history and watch (cli/store_program.h)
+    kNotAnOptionOf,        // option, value: the command ("history", "watch")
+    kUnknownStatus,        // value: the status name
+    kBatchInputOptions,    // --resume or -i given to history or watch
+    kBatchHistoryOptions,  // --skip-known or --no-history given to history or watch
+    kHistoryTakesNoWords,
+    kWatchWantsVerb,
+    kWatchWantsNames,      // value: the verb ("add", "remove")
+    kWatchTakesNoNames,    // value: the verb ("list", "run")
+    kUnknownWatchVerb,     // value: the word
+    kFeedWithoutRun,
+  };
+  Kind kind = Kind::kNone;
+  std::string option{};
+  std::string value{};
+  friend bool operator==(const ArgumentError&, const ArgumentError&) = default;
+};
+
 struct ParsedCommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kUsageError;
   CliOptions options{};
   std::optional<Command> helpCommand{};  // for kHelp: the command named beside --help
-  std::string error{};  // for kUsageError: what is wrong, one line, no program name
+  ArgumentError error{};  // for kUsageError: what is wrong
 };
 
 // Reads the arguments after the program name. Options may stand before or

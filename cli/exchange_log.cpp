@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "cli/messages.h"
+
 namespace gavrel::cli {
 namespace {
 
@@ -17,7 +19,7 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
-std::string ExchangeLine(const ExchangeEvent& event) {
+std::string ExchangeLine(const ExchangeEvent& event, Language language) {
   switch (event.kind) {
     case ExchangeEvent::Kind::kRequest:
       return "> " + Printable(event.method) + " " + Printable(event.address) + "\n";
@@ -27,7 +29,7 @@ std::string ExchangeLine(const ExchangeEvent& event) {
                                                 : event.statusText) +
              "\n";
     case ExchangeEvent::Kind::kRedirect:
-      return "* redirect to " + Printable(event.address) + "\n";
+      return "* " + Say(language, Message::kRedirectTo, {Printable(event.address)}) + "\n";
   }
   return {};
 }

@@ -17,9 +17,13 @@
 #include <string>
 
 #include "http/exchange_events.h"
+#include "text/user_language.h"
 
 namespace gavrel::cli {
 
-[[nodiscard]] std::string ExchangeLine(const ExchangeEvent& event);
+// The redirect's words are in language ("* 重定向到 ..." in Chinese); the
+// request and status lines are the protocol's own.
+[[nodiscard]] std::string ExchangeLine(const ExchangeEvent& event,
+                                       Language language = Language::kEnglish);
 
 }  // namespace gavrel::cli

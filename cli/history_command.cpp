@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "cli/messages.h"
 #include "cli/output_sink.h"
+#include "cli/problem_text.h"
 #include "cli/store_output.h"
 #include "history/data_folder.h"
 #include "history/history_store.h"
@@ -15,9 +17,13 @@ namespace {
 constexpr int kOutputError = 4;
 constexpr int kHistoryError = 5;
 
-void Say(const std::string& message) {
+void Tell(const std::string& message) {
   std::fputs(("gavrel-cli: " + message + "\n").c_str(), stderr);
   std::fflush(stderr);
+}
+
+void TellHistoryProblem(Language l, HistoryStep step, const history::HistoryStore& store) {
+  Tell(HistoryProblemText(l, step, store, history::DefaultHistoryPath()));
 }
 
 bool WantsWorkbook(const CliOptions& o) {
@@ -28,11 +34,11 @@ bool WantsWorkbook(const CliOptions& o) {
 // The records as an Excel workbook: checked_at as a date cell (UTC, as the
 // other formats give it), every other column as text. The workbook is built
 // beside its file and put in place only when complete.
-int WriteHistoryWorkbook(history::HistoryStore& store, const history::HistoryQuery& query,
-                         const StoreOptions& o) {
+int WriteHistoryWorkbook(Language l, history::HistoryStore& store,
+                         const history::HistoryQuery& query, const StoreOptions& o) {
   const std::string& file = o.common.outputFile;
   if (file.empty() || file == "-") {
-    Say("a workbook needs -o FILE: it is not written to standard output");
+    Tell(Say(l, Message::kWorkbookNeedsFile));
     return 2;
   }
   const std::vector<std::string> header(HistoryColumns().begin(), HistoryColumns().end());
@@ -53,23 +59,27 @@ int WriteHistoryWorkbook(history::HistoryStore& store, const history::HistoryQue
   });
   const XlsxResult finished = book.Finish();
   if (!read && added) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kRead, store);
     return kHistoryError;
   }
   if (!added || !finished.ok) {
-    Say("cannot write " + file + ": " + finished.detail);
+    // The workbook library's reason is in its own (English) words.
+    Tell(Say(l, Message::kCannotWrite, {Quoted(file), finished.detail}));
     return kOutputError;
   }
-  if (!o.common.quiet) Say(std::to_string(count) + " records written to " + file);
+  if (!o.common.quiet) {
+    Tell(Say(l, Message::kRecordsWritten, {std::to_string(count), Quoted(file)}));
+  }
   return 0;
 }
 
 }  // namespace
 
 int RunHistoryCommand(const StoreOptions& o) {
+  const Language l = UserLanguage();
   history::HistoryStore store;
   if (!store.Open(history::DefaultHistoryPath())) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kOpen, store);
     return kHistoryError;
   }
   const history::HistoryQuery query{.since = o.since,
@@ -78,11 +88,11 @@ int RunHistoryCommand(const StoreOptions& o) {
                                     .statuses = o.statuses,
                                     .tool = o.tool,
                                     .limit = o.limit};
-  if (WantsWorkbook(o.common)) return WriteHistoryWorkbook(store, query, o);
+  if (WantsWorkbook(o.common)) return WriteHistoryWorkbook(l, store, query, o);
   OutputSink sink;
   const std::string& file = o.common.outputFile;
   if (!file.empty() && file != "-" && !sink.OpenFile(file, OutputSink::Mode::kCreate, 0)) {
-    Say(sink.Error());
+    Tell(FileProblemText(l, sink.Problem()));
     return kOutputError;
   }
   const RecordFormat format = ChosenFormat(o.common);
@@ -96,15 +106,15 @@ int RunHistoryCommand(const StoreOptions& o) {
   });
   const bool closed = sink.Close();
   if (!written || !closed) {
-    Say(sink.Error());
+    Tell(FileProblemText(l, sink.Problem()));
     return kOutputError;
   }
   if (!read) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kRead, store);
     return kHistoryError;
   }
   if (!o.common.quiet && !file.empty() && file != "-") {
-    Say(std::to_string(count) + " records written to " + sink.Name());
+    Tell(Say(l, Message::kRecordsWritten, {std::to_string(count), Quoted(file)}));
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/messages.h"
 #include "cli/wall_clock.h"
 #include "history/batch_history.h"
 #include "history/data_folder.h"
@@ -12,20 +13,22 @@ namespace gavrel::cli {
 HistoryRecorder::HistoryRecorder(bool enabled, BatchTool tool) : tool_(tool) {
   if (!enabled) return;
   usable_ = store_.Open(history::DefaultHistoryPath());
-  if (!usable_) Warn(store_.Error());
+  if (!usable_) Warn(HistoryStep::kOpen);
 }
 
-void HistoryRecorder::Warn(const std::string& what) {
+void HistoryRecorder::Warn(HistoryStep step) {
   if (warned_) return;
   warned_ = true;
-  std::fputs(("gavrel-cli: " + what + "; this run is not kept in the history\n").c_str(), stderr);
+  const Language l = UserLanguage();
+  const std::string what = HistoryProblemText(l, step, store_, history::DefaultHistoryPath());
+  std::fputs(("gavrel-cli: " + Say(l, Message::kHistoryNotKept, {what}) + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
 
 void HistoryRecorder::Add(const BatchRecord& record) {
   if (!usable_ || record.repeated || record.carried) return;
   history::LookupRecord kept = history::HistoryRecordOf(tool_, record, NowSeconds());
-  if (!store_.Record(kept)) Warn(store_.Error());
+  if (!store_.Record(kept)) Warn(HistoryStep::kWrite);
 }
 
 std::size_t HistoryRecorder::TakeKnown(const std::vector<std::string>& inputs, int days,
@@ -39,7 +42,7 @@ std::size_t HistoryRecorder::TakeKnown(const std::vector<std::string>& inputs, i
     const auto known = store_.Known(std::string(history::HistoryToolName(tool_)), input,
                                     history::FinalStatusNames(), notBefore);
     if (!known) {
-      if (!store_.Error().empty()) Warn(store_.Error());
+      if (!store_.Error().empty()) Warn(HistoryStep::kRead);
       continue;
     }
     if (auto record = history::BatchRecordOf(tool_, *known)) {

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/problem_text.h"
 #include "history/history_store.h"
 #include "lookups/batch_record.h"
 
@@ -39,7 +40,7 @@ class HistoryRecorder {
                         std::unordered_map<std::string, BatchRecord>& earlier);
 
  private:
-  void Warn(const std::string& what);
+  void Warn(HistoryStep step);
   history::HistoryStore store_;
   BatchTool tool_;
   bool usable_ = false;

@@ -193,8 +193,7 @@ InputList InputsFromStream(std::FILE* stream, const std::string& name, Command c
       const auto at = offset + static_cast<std::uint64_t>(static_cast<const char*>(zero) -
                                                           block.get());
       return {.inputs = {},
-              .error = name + " holds binary data, not text (a zero byte at byte " +
-                       std::to_string(at) + "); nothing was fetched"};
+              .problem = {.kind = FileProblem::Kind::kBinaryData, .path = name, .number = at}};
     }
     collector.Feed(std::string_view(block.get(), got));
     offset += got;
@@ -205,26 +204,31 @@ InputList InputsFromStream(std::FILE* stream, const std::string& name, Command c
   }
   if (std::ferror(stream)) {
     return {.inputs = {},
-            .error = "cannot read " + name + ": " + std::strerror(errno) +
-                     "; nothing was fetched"};
+            .problem = {.kind = FileProblem::Kind::kCannotReadInputs,
+                        .path = name,
+                        .error = LastSystemError()}};
   }
   InputList list = collector.Finish();
   // A text without a single address is no list of links at all.
   if (list.inputs.empty() || (command != Command::kLatest && !collector.AnyAddress())) {
     list.inputs.clear();
-    list.error = command == Command::kLatest ? name + " holds no query (one a line)"
-                                             : name + " holds no address (such as "
-                                                      "https://mp.weixin.qq.com/s/...)";
+    list.problem = {.kind = command == Command::kLatest ? FileProblem::Kind::kNoQuery
+                                                        : FileProblem::Kind::kNoAddress,
+                    .path = name};
   }
   return list;
 }
 
 InputList InputsFromFile(const std::string& path, Command command) {
-  if (path == "-") return InputsFromStream(stdin, "standard input", command);
-  const std::string name = "\"" + path + "\"";
+  if (path == "-") return InputsFromStream(stdin, "", command);
   std::unique_ptr<std::FILE, FileClose> file(OpenFileForReading(path));
-  if (!file) return {.inputs = {}, .error = "cannot open " + name + ": " + std::strerror(errno)};
-  return InputsFromStream(file.get(), name, command);
+  if (!file) {
+    return {.inputs = {},
+            .problem = {.kind = FileProblem::Kind::kCannotOpen,
+                        .path = path,
+                        .error = LastSystemError()}};
+  }
+  return InputsFromStream(file.get(), path, command);
 }
 
 }  // namespace gavrel::cli

@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/file_problem.h"
 
 namespace gavrel::cli {
 
 struct InputList {
   std::vector<std::string> inputs;  // in order, duplicates kept
-  std::string error;                // "" or why there is nothing to do
+  FileProblem problem{};            // kNone, or why there is nothing to do
 };
 
 // From the arguments after the command. For latest each argument is one
@@ -45,13 +46,15 @@ struct InputList {
 [[nodiscard]] InputList InputsFromText(std::string_view text, Command command);
 
 // From a file, or standard input for "-", read in blocks so that a large
-// file of text costs memory for its inputs, not for its size. Errors (in
-// words for the user, naming the file): it cannot be opened or read; it
-// holds a zero byte, which text does not (binary data); it holds no input
-// (for article and resolve: not a single address).
+// file of text costs memory for its inputs, not for its size. Problems
+// (naming the file; path "" for standard input): it cannot be opened
+// (kCannotOpen) or read (kCannotReadInputs); it holds a zero byte, which
+// text does not (kBinaryData); it holds no input (kNoQuery; for article
+// and resolve not a single address, kNoAddress).
 [[nodiscard]] InputList InputsFromFile(const std::string& path, Command command);
 
-// The same from an open stream; name is what messages call it.
+// The same from an open stream; name is the file's path for the problems
+// ("" for standard input).
 [[nodiscard]] InputList InputsFromStream(std::FILE* stream, const std::string& name,
                                          Command command);
 

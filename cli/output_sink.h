@@ -5,8 +5,8 @@
 // the next input is fetched. A failed write is remembered with its reason.
 // Example:
 //   OutputSink out;
-//   if (!out.OpenFile("out.csv", OutputSink::Mode::kCreate, 0)) Fail(out.Error());
-//   if (!out.Write(line)) Fail(out.Error());
+//   if (!out.OpenFile("out.csv", OutputSink::Mode::kCreate, 0)) Fail(out.Problem());
+//   if (!out.Write(line)) Fail(out.Problem());
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "cli/file_problem.h"
 
 namespace gavrel::cli {
 
@@ -28,10 +30,12 @@ class OutputSink {
   OutputSink() = default;
 
   // Opens path. For kAppend the file is first cut back to keepLength bytes
-  // (what a resumed file holds whole). False with Error() set on failure.
+  // (what a resumed file holds whole). False with Problem() set on failure
+  // (kCannotWrite).
   [[nodiscard]] bool OpenFile(const std::string& path, Mode mode, std::uint64_t keepLength);
 
-  // Writes all of bytes and flushes. False with Error() set when any of it
+  // Writes all of bytes and flushes. False with Problem() set (kCannotWrite,
+  // its error empty when the system named no reason) when any of it
   // could not be written (disk full, a closed pipe, ...); later calls then
   // write nothing and answer false.
   [[nodiscard]] bool Write(std::string_view bytes);
@@ -39,13 +43,15 @@ class OutputSink {
   // Writes to a new file beside path (path + ".partial"), which Close
   // renames onto path, replacing the old file in one step: a crash or a
   // failed write never leaves path half written. After a failed write Close
-  // removes the new file and path keeps what it held. False with Error()
-  // set when the new file cannot be made.
+  // removes the new file and path keeps what it held. False with Problem()
+  // set when the new file cannot be made; a failed rename is
+  // kCannotPutInPlace, naming path and the new file left beside it.
   [[nodiscard]] bool OpenReplacement(const std::string& path);
 
   // Bytes written so far through this sink.
   [[nodiscard]] std::uint64_t Written() const { return written_; }
-  [[nodiscard]] const std::string& Error() const { return error_; }
+  // kNone while all is well; the first failure afterwards.
+  [[nodiscard]] const FileProblem& Problem() const { return problem_; }
   // "standard output" or the file name in quotes.
   [[nodiscard]] const std::string& Name() const { return name_; }
 
@@ -61,7 +67,8 @@ class OutputSink {
   std::string name_ = "standard output";
   std::string replaces_;  // for a replacement: the path it goes to; else ""
   std::string partial_;   // for a replacement: the new file's path
-  std::string error_;
+  std::string path_;      // the file written to; "" standard output
+  FileProblem problem_{};
   std::uint64_t written_ = 0;
 };
 

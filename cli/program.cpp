@@ -1,10 +1,8 @@
 // cli/program.cpp
 #include "cli/program.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +20,7 @@
 #include "cli/output_sink.h"
 #include "cli/platform_console.h"
 #include "cli/platform_files.h"
+#include "cli/problem_text.h"
 #include "cli/exchange_log.h"
 #include "cli/progress.h"
 #include "cli/resume_file.h"
@@ -48,15 +47,6 @@ OutputFormat ChooseFormat(const CliOptions& o) {
   return named == OutputFormat::kAuto ? OutputFormat::kTsv : named;
 }
 
-// Built by appending: GCC 12 at -O3 takes "\"" + std::string(s) for an
-// overlapping copy and stops a -Werror build.
-std::string Quoted(std::string_view s) {
-  std::string quoted = "\"";
-  quoted += s;
-  quoted += '"';
-  return quoted;
-}
-
 // How the user can carry on after a stop.
 std::string CarryOn(Language l, const CliOptions& o) {
   if (o.outputFile.empty()) return Say(l, Message::kCarryOnWithoutFile);
@@ -67,14 +57,15 @@ int Finish(Language l, const CliOptions& o, const BatchResult& r, OutputSink& si
            bool progressShown, double seconds) {
   const BatchSummary& s = r.summary;
   if (!sink.Close() && !r.writeFailed) {
-    Tell(sink.Error());
+    Tell(FileProblemText(l, sink.Problem()));
     return kOutputError;
   }
   const std::string left =
       Say(l, Message::kNotDone, {std::to_string(r.Left()), std::to_string(s.total)});
   const std::string separator = l == Language::kChinese ? "；" : "; ";
   if (r.writeFailed) {
-    Tell(Say(l, Message::kWriteFailed, {sink.Error(), std::to_string(s.records), left}));
+    Tell(Say(l, Message::kWriteFailed,
+             {FileProblemText(l, sink.Problem()), std::to_string(s.records), left}));
   } else if (s.cancelled) {
     Tell(Say(l, Message::kInterrupted,
              {left, r.Left() > 0 ? separator + CarryOn(l, o) : std::string()}));
@@ -109,7 +100,9 @@ int RunProgram(int argc, char** argv) {
       std::fputs(VersionText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kOutputError;
     case ParsedCommandLine::Action::kUsageError:
-      std::fputs(("gavrel-cli: " + parsed.error + "\n" + UsageHint(l)).c_str(), stderr);
+      std::fputs(
+          ("gavrel-cli: " + ArgumentErrorText(l, parsed.error) + "\n" + UsageHint(l)).c_str(),
+          stderr);
       return kUsageError;
     case ParsedCommandLine::Action::kRun: break;
   }
@@ -118,7 +111,8 @@ int RunProgram(int argc, char** argv) {
   const bool talkative = !o.quiet && IsTerminal(stderr);
 
   if (!o.caCertFile.empty() && !IsReadable(o.caCertFile)) {
-    Tell(Say(l, Message::kCannotReadCaCert, {Quoted(o.caCertFile), std::strerror(errno)}));
+    Tell(Say(l, Message::kCannotReadCaCert,
+             {Quoted(o.caCertFile), SystemErrorText(l, LastSystemError())}));
     return kUsageError;
   }
 
@@ -126,7 +120,7 @@ int RunProgram(int argc, char** argv) {
   InputList list;
   if (!o.inputs.empty()) {
     list = InputsFromArguments(o.inputs, o.command);
-    if (list.inputs.empty()) list.error = Say(l, Message::kArgumentsHoldNoInput);
+    if (list.inputs.empty()) list.problem.kind = FileProblem::Kind::kNoInputInArguments;
   } else {
     const std::string path = o.inputFile.empty() ? "-" : o.inputFile;
     if (path == "-" && IsTerminal(stdin) && !o.quiet) {
@@ -134,8 +128,8 @@ int RunProgram(int argc, char** argv) {
     }
     list = InputsFromFile(path, o.command);
   }
-  if (!list.error.empty()) {
-    Tell(list.error);
+  if (list.problem.Failed()) {
+    Tell(FileProblemText(l, list.problem));
     return kUsageError;
   }
 
@@ -147,8 +141,8 @@ int RunProgram(int argc, char** argv) {
   ResumeState resume;
   if (o.resume) {
     resume = ReadResumeState(o.outputFile, format, o.command);
-    if (!resume.error.empty()) {
-      Tell(resume.error);
+    if (resume.problem.Failed()) {
+      Tell(FileProblemText(l, resume.problem));
       return kUsageError;
     }
   }
@@ -169,7 +163,7 @@ int RunProgram(int argc, char** argv) {
   if (!workbook && !o.outputFile.empty() &&
       !(o.resume ? sink.OpenReplacement(o.outputFile)
                  : sink.OpenFile(o.outputFile, OutputSink::Mode::kCreate, 0))) {
-    Tell(Say(l, Message::kNothingFetched, {sink.Error()}));
+    Tell(Say(l, Message::kNothingFetched, {FileProblemText(l, sink.Problem())}));
     return kOutputError;
   }
 
@@ -212,9 +206,9 @@ int RunProgram(int argc, char** argv) {
   options.firstBlockWaitSeconds = std::min(options.firstBlockWaitSeconds, o.maxWaitSeconds);
   Progress progress(talkative, list.inputs.size(), stderr, l);
   if (o.verbose) {
-    options.fetch.observer = [&progress](const ExchangeEvent& event) {
+    options.fetch.observer = [&progress, l](const ExchangeEvent& event) {
       progress.Clear();
-      std::fputs(ExchangeLine(event).c_str(), stderr);
+      std::fputs(ExchangeLine(event, l).c_str(), stderr);
       std::fflush(stderr);
       progress.Redraw();
     };

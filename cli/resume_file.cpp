@@ -54,13 +54,12 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return fields;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-std::string FormatName(OutputFormat format) {
+// The format as the problem names it: "csv", "json" or "tsv".
+std::string FormatKey(OutputFormat format) {
   switch (format) {
-    case OutputFormat::kCsv: return "CSV";
-    case OutputFormat::kJson: return "JSON lines";
-    default: return "TSV";
+    case OutputFormat::kCsv: return "csv";
+    case OutputFormat::kJson: return "json";
+    default: return "tsv";
   }
 }
 
@@ -88,14 +87,17 @@ class Reader {
         first = false;
         if (buffer.starts_with(kUtf8Bom)) pos = kUtf8Bom.size();
       }
-      while (state_.error.empty() && Step(buffer, pos)) {
+      while (!state_.problem.Failed() && Step(buffer, pos)) {
         state_.wholeLength = bufferStart + pos;
       }
-      if (!state_.error.empty()) return state_;
+      if (state_.problem.Failed()) return state_;
       buffer.erase(0, pos);
       bufferStart += pos;
     }
-    if (std::ferror(file)) state_.error = "cannot read " + Quoted(path_);
+    if (std::ferror(file)) {
+      state_.problem = {
+          .kind = FileProblem::Kind::kCannotRead, .path = path_, .error = LastSystemError()};
+    }
     return state_;
   }
 
@@ -112,8 +114,7 @@ class Reader {
       if (json.is_discarded() || !json.is_object() || !json.contains("input") ||
           !json.contains("status") || !json["input"].is_string() ||
           !json["status"].is_string()) {
-        Fail("its line " + std::to_string(line_) +
-             " is no JSON object with \"input\" and \"status\"");
+        Fail({.kind = FileProblem::Kind::kResumeNotJson, .number = line_});
         return false;
       }
       std::vector<std::string> values;
@@ -135,16 +136,19 @@ class Reader {
     const auto& names = BatchColumns(command_);
     if (!state_.hasHeader) {
       if (!std::equal(fields.begin(), fields.end(), names.begin(), names.end())) {
-        Fail("it does not start with the " + FormatName(format_) + " header of \"" +
-             std::string(CommandName(command_)) + "\"");
+        Fail({.kind = FileProblem::Kind::kResumeWrongHeader,
+              .detail = FormatKey(format_),
+              .command = std::string(CommandName(command_))});
         return false;
       }
       state_.hasHeader = true;
       return true;
     }
     if (fields.size() != names.size()) {
-      Fail("its record " + std::to_string(line_ - 1) + " has " + std::to_string(fields.size()) +
-           " fields, not " + std::to_string(names.size()));
+      Fail({.kind = FileProblem::Kind::kResumeWrongFields,
+            .number = line_ - 1,
+            .count = fields.size(),
+            .want = names.size()});
       return false;
     }
     Take(std::move(fields));
@@ -165,9 +169,9 @@ class Reader {
     state_.latest.insert_or_assign(std::move(input), std::move(*record));
   }
 
-  void Fail(const std::string& why) {
-    state_.error = "cannot resume from " + Quoted(path_) + ": " + why +
-                   ". Resume only from a file this command wrote in the same format.";
+  void Fail(FileProblem problem) {
+    problem.path = path_;
+    state_.problem = std::move(problem);
   }
 
   const std::string& path_;
@@ -223,13 +227,14 @@ bool ReadCsvRecord(std::string_view text, std::size_t& pos, std::vector<std::str
 ResumeState ReadResumeState(const std::string& path, OutputFormat format, Command command) {
   ResumeState state;
   if (format == OutputFormat::kTable) {
-    state.error = "cannot resume from a table: write the batch with --csv, --tsv or --json";
+    state.problem = {.kind = FileProblem::Kind::kResumeFromTable, .path = path};
     return state;
   }
   FileHandle file(OpenFileForReading(path));
   if (!file) {
     if (errno == ENOENT) return state;
-    state.error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
+    state.problem = {
+        .kind = FileProblem::Kind::kCannotRead, .path = path, .error = LastSystemError()};
     return state;
   }
   return Reader(path, format, command).Run(file.get());

@@ -5,7 +5,7 @@
 // lookups/record_formats.h writes them).
 // Example:
 //   ResumeState s = ReadResumeState("out.csv", OutputFormat::kCsv, Command::kArticle);
-//   if (s.error.empty()) options.earlier = std::move(s.latest);
+//   if (!s.problem.Failed()) options.earlier = std::move(s.latest);
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/file_problem.h"
 #include "lookups/batch_record.h"
 
 namespace gavrel::cli {
@@ -29,15 +30,16 @@ struct ResumeState {
   // this of use; the broken record's input is fetched again.
   std::uint64_t wholeLength = 0;
   bool hasHeader = false;         // false: a header must be written first
-  std::string error;              // "" or why the file cannot be carried on
+  FileProblem problem{};          // kNone, or why the file cannot be carried on
 };
 
 // Reads path. A file that does not exist, or holds nothing whole yet, is an
-// empty state (no error). Errors, in words for the user: the file cannot be
-// read; its header is not this command's header in this format; a record
-// has not the command's columns (CSV, TSV) or is no JSON object with
-// "input" and "status" strings. format kAuto reads as TSV; kTable cannot be
-// resumed from (error). CSV values protected against formulas (a leading ')
+// empty state (no problem). Problems: the file cannot be read (kCannotRead);
+// its header is not this command's header in this format
+// (kResumeWrongHeader); a record has not the command's columns (CSV, TSV;
+// kResumeWrongFields) or is no JSON object with "input" and "status"
+// strings (kResumeNotJson). format kAuto reads as TSV; kTable cannot be
+// resumed from (kResumeFromTable). CSV values protected against formulas (a leading ')
 // are read back without the '.
 [[nodiscard]] ResumeState ReadResumeState(const std::string& path, OutputFormat format,
                                           Command command);

@@ -8,6 +8,7 @@
 
 #include "cli/help_text.h"
 #include "cli/history_command.h"
+#include "cli/problem_text.h"
 #include "cli/watch_command.h"
 #include "cli/wall_clock.h"
 
@@ -77,8 +78,13 @@ std::vector<std::string> SplitCommas(std::string_view text) {
   return parts;
 }
 
-ParsedStoreCommandLine Usage(std::string error) {
-  return ParsedStoreCommandLine{.usageError = true, .error = std::move(error), .options = {}};
+using Kind = ArgumentError::Kind;
+
+ParsedStoreCommandLine Usage(Kind kind, std::string_view option = {}, std::string_view value = {}) {
+  return ParsedStoreCommandLine{
+      .usageError = true,
+      .error = {.kind = kind, .option = std::string(option), .value = std::string(value)},
+      .options = {}};
 }
 
 }  // namespace
@@ -115,7 +121,7 @@ std::optional<ParsedStoreCommandLine> ParseStoreCommandLine(
       const std::string flag = "--" + std::string(option.name);
       std::string_view value;
       if (a == flag) {
-        if (i + 1 >= args.size()) return Usage(flag + " needs a value");
+        if (i + 1 >= args.size()) return Usage(Kind::kNeedsValue, flag);
         value = args[++i];
       } else if (a.starts_with(flag + "=")) {
         value = a.substr(flag.size() + 1);
@@ -124,14 +130,11 @@ std::optional<ParsedStoreCommandLine> ParseStoreCommandLine(
       }
       taken = true;
       if (watch ? !option.forWatch : !option.forHistory) {
-        return Usage(flag + " is not an option of " + std::string(args[at]));
+        return Usage(Kind::kNotAnOptionOf, flag, args[at]);
       }
       if (option.name == "since") {
         o.since = SinceTime(value, now);
-        if (!o.since) {
-          return Usage("--since wants days or hours back (7d, 12h) or a day (2026-12-01), not \"" +
-                       std::string(value) + "\"");
-        }
+        if (!o.since) return Usage(Kind::kBadValue, flag, value);
       } else if (option.name == "account") {
         o.account = value;
       } else if (option.name == "search") {
@@ -139,23 +142,22 @@ std::optional<ParsedStoreCommandLine> ParseStoreCommandLine(
       } else if (option.name == "status") {
         o.statuses = SplitCommas(value);
         for (const std::string& name : o.statuses) {
-          if (!StatusNamed(name)) return Usage("--status: no status is named \"" + name + "\"");
+          if (!StatusNamed(name)) return Usage(Kind::kUnknownStatus, flag, name);
         }
       } else if (option.name == "tool") {
         if (value != "article" && value != "latest" && value != "resolve" && value != "watch") {
-          return Usage("--tool wants article, latest, resolve or watch, not \"" +
-                       std::string(value) + "\"");
+          return Usage(Kind::kBadValue, flag, value);
         }
         o.tool = value;
       } else if (option.name == "limit") {
         const auto n = WholeNumber(value);
-        if (!n || *n == 0) return Usage("--limit wants a whole number from 1 up");
+        if (!n || *n == 0) return Usage(Kind::kBadValue, flag, value);
         o.limit = static_cast<std::size_t>(*n);
       } else if (option.name == "feed") {
-        if (value.empty()) return Usage("--feed needs a file name");
+        if (value.empty()) return Usage(Kind::kNeedsFileName, flag);
         o.feedFile = value;
       } else if (option.name == "feed-dir") {
-        if (value.empty()) return Usage("--feed-dir needs a folder name");
+        if (value.empty()) return Usage(Kind::kNeedsFolderName, flag);
         o.feedDir = value;
       }
       break;
@@ -174,35 +176,33 @@ std::optional<ParsedStoreCommandLine> ParseStoreCommandLine(
   common.push_back("latest");
   common.push_back("-");
   const ParsedCommandLine base = ParseCommandLine(common);
-  if (base.action == ParsedCommandLine::Action::kUsageError) return Usage(base.error);
+  if (base.action == ParsedCommandLine::Action::kUsageError) {
+    return ParsedStoreCommandLine{.usageError = true, .error = base.error, .options = {}};
+  }
   o.common = base.options;
-  if (o.common.resume || !o.common.inputFile.empty()) {
-    return Usage("--resume and -i are for article, latest and resolve");
-  }
-  if (o.common.skipKnownDays || o.common.noHistory) {
-    return Usage("--skip-known and --no-history are for article, latest and resolve");
-  }
+  if (o.common.resume || !o.common.inputFile.empty()) return Usage(Kind::kBatchInputOptions);
+  if (o.common.skipKnownDays || o.common.noHistory) return Usage(Kind::kBatchHistoryOptions);
 
   if (!watch) {
-    if (!words.empty()) return Usage("history takes no words, only options (did you mean --search?)");
+    if (!words.empty()) return Usage(Kind::kHistoryTakesNoWords);
     o.command = StoreCommand::kHistory;
     return parsed;
   }
-  if (words.empty()) return Usage("watch wants add, remove, list or run");
+  if (words.empty()) return Usage(Kind::kWatchWantsVerb);
   const std::string verb = words.front();
   words.erase(words.begin());
   if (verb == "add" || verb == "remove") {
-    if (words.empty()) return Usage("watch " + verb + " wants account names or IDs");
+    if (words.empty()) return Usage(Kind::kWatchWantsNames, {}, verb);
     o.command = verb == "add" ? StoreCommand::kWatchAdd : StoreCommand::kWatchRemove;
     o.accounts = std::move(words);
   } else if (verb == "list" || verb == "run") {
-    if (!words.empty()) return Usage("watch " + verb + " takes no names");
+    if (!words.empty()) return Usage(Kind::kWatchTakesNoNames, {}, verb);
     o.command = verb == "list" ? StoreCommand::kWatchList : StoreCommand::kWatchRun;
   } else {
-    return Usage("unknown watch command \"" + verb + "\" (use add, remove, list or run)");
+    return Usage(Kind::kUnknownWatchVerb, {}, verb);
   }
   if ((!o.feedFile.empty() || !o.feedDir.empty()) && o.command != StoreCommand::kWatchRun) {
-    return Usage("--feed and --feed-dir go with watch run");
+    return Usage(Kind::kFeedWithoutRun);
   }
   return parsed;
 }
@@ -211,7 +211,10 @@ std::optional<int> RunStoreProgram(const std::vector<std::string_view>& args) {
   const auto parsed = ParseStoreCommandLine(args, NowSeconds());
   if (!parsed) return std::nullopt;
   if (parsed->usageError) {
-    std::fputs(("gavrel-cli: " + parsed->error + "\n" + UsageHint(UserLanguage())).c_str(),
+    const Language language = UserLanguage();
+    std::fputs(("gavrel-cli: " + ArgumentErrorText(language, parsed->error) + "\n" +
+                UsageHint(language))
+                   .c_str(),
                stderr);
     return kUsageError;
   }

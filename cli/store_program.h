@@ -43,7 +43,7 @@ struct StoreOptions {
 
 struct ParsedStoreCommandLine {
   bool usageError = false;
-  std::string error{};  // what is wrong, one line
+  ArgumentError error{};  // what is wrong
   StoreOptions options{};
 };
 

@@ -6,7 +6,9 @@
 
 #include "cli/exchange_log.h"
 #include "cli/interrupt.h"
+#include "cli/messages.h"
 #include "cli/output_sink.h"
+#include "cli/problem_text.h"
 #include "cli/program.h"
 #include "cli/store_output.h"
 #include "cli/wall_clock.h"
@@ -27,9 +29,13 @@ constexpr int kHistoryError = 5;
 constexpr const char* kSogou = history::kSogouService;
 constexpr const char* kWatchTool = history::kWatchTool;
 
-void Say(const std::string& message) {
+void Tell(const std::string& message) {
   std::fputs(("gavrel-cli: " + message + "\n").c_str(), stderr);
   std::fflush(stderr);
+}
+
+void TellHistoryProblem(Language l, HistoryStep step, const history::HistoryStore& store) {
+  Tell(HistoryProblemText(l, step, store, history::DefaultHistoryPath()));
 }
 
 // seconds since 1970 as the local clock shows it: "14:05".
@@ -42,39 +48,39 @@ std::string LocalClock(std::int64_t at) {
   return text;
 }
 
-std::string Minutes(std::int64_t seconds) {
-  return std::to_string((seconds + 59) / 60) + " min";
+std::string Minutes(Language l, std::int64_t seconds) {
+  return Say(l, Message::kMinutes, {std::to_string((seconds + 59) / 60)});
 }
 
-int EditList(const StoreOptions& o, history::HistoryStore& store) {
+int EditList(Language l, const StoreOptions& o, history::HistoryStore& store) {
   const bool adding = o.command == StoreCommand::kWatchAdd;
   for (const std::string& account : o.accounts) {
     bool changed = false;
     const bool ok = adding ? store.AddWatch(account, NowSeconds(), &changed)
                            : store.RemoveWatch(account, &changed);
     if (!ok) {
-      Say(store.Error());
+      TellHistoryProblem(l, HistoryStep::kWrite, store);
       return kHistoryError;
     }
     if (!o.common.quiet) {
-      Say("\"" + account + "\" " +
-          (adding ? (changed ? "is watched now" : "was watched already")
-                  : (changed ? "is no longer watched" : "was not watched")));
+      const Message said = adding ? (changed ? Message::kNowWatched : Message::kWatchedAlready)
+                                  : (changed ? Message::kNoLongerWatched : Message::kWasNotWatched);
+      Tell(Say(l, said, {Quoted(account)}));
     }
   }
   return 0;
 }
 
-int ListWatched(const StoreOptions& o, history::HistoryStore& store) {
+int ListWatched(Language l, const StoreOptions& o, history::HistoryStore& store) {
   const auto list = store.WatchList();
   if (!list) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kRead, store);
     return kHistoryError;
   }
   OutputSink sink;
   const std::string& file = o.common.outputFile;
   if (!file.empty() && file != "-" && !sink.OpenFile(file, OutputSink::Mode::kCreate, 0)) {
-    Say(sink.Error());
+    Tell(FileProblemText(l, sink.Problem()));
     return kOutputError;
   }
   const RecordFormat format = ChosenFormat(o.common);
@@ -84,18 +90,19 @@ int ListWatched(const StoreOptions& o, history::HistoryStore& store) {
     written = written && sink.Write(Row(format, WatchColumns(), WatchFields(account), options));
   }
   if (!sink.Close() || !written) {
-    Say(sink.Error());
+    Tell(FileProblemText(l, sink.Problem()));
     return kOutputError;
   }
   return 0;
 }
 
 // The feed of the newest articles watching found, from the history.
-bool WriteFeed(const std::string& path, history::HistoryStore& store, std::int64_t now) {
+bool WriteFeed(Language l, const std::string& path, history::HistoryStore& store,
+               std::int64_t now) {
   const auto found = store.Find(
       {.statuses = {"ok"}, .tool = kWatchTool, .limit = kFeedEntries});
   if (!found) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kRead, store);
     return false;
   }
   history::Feed feed;
@@ -114,7 +121,7 @@ bool WriteFeed(const std::string& path, history::HistoryStore& store, std::int64
   }
   std::string error;
   if (!history::WriteAtomFile(path, feed, &error)) {
-    Say(error);
+    Tell(Say(l, Message::kFeedCannotWrite, {Quoted(path)}));
     return false;
   }
   return true;
@@ -135,15 +142,16 @@ std::string FeedFileName(const std::string& originalId) {
 // One feed per watched account, in dir, named by the account's original ID
 // (from its newest watched article; an account without one yet gets no
 // feed): the newest articles watching found of that account.
-bool WriteAccountFeeds(const std::string& dir, history::HistoryStore& store, std::int64_t now) {
+bool WriteAccountFeeds(Language l, const std::string& dir, history::HistoryStore& store,
+                       std::int64_t now) {
   const auto list = store.WatchList();
   if (!list) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kRead, store);
     return false;
   }
   std::string error;
   if (!history::MakeParentFolders(dir + "/feed.xml", &error)) {
-    Say(error);
+    Tell(Say(l, Message::kFolderCannotMake, {Quoted(dir)}));
     return false;
   }
   for (const history::WatchedAccount& watched : *list) {
@@ -164,7 +172,7 @@ bool WriteAccountFeeds(const std::string& dir, history::HistoryStore& store, std
           return feed.entries.size() < kFeedEntries;
         });
     if (!read) {
-      Say(store.Error());
+      TellHistoryProblem(l, HistoryStep::kRead, store);
       return false;
     }
     if (originalId.empty()) continue;
@@ -172,39 +180,39 @@ bool WriteAccountFeeds(const std::string& dir, history::HistoryStore& store, std
     feed.title = "Gavrel: new articles of " +
                  (watched.nickname.empty() ? watched.account : watched.nickname);
     feed.updated = now;
-    if (!history::WriteAtomFile(dir + "/" + FeedFileName(originalId), feed, &error)) {
-      Say(error);
+    const std::string path = dir + "/" + FeedFileName(originalId);
+    if (!history::WriteAtomFile(path, feed, &error)) {
+      Tell(Say(l, Message::kFeedCannotWrite, {Quoted(path)}));
       return false;
     }
   }
   return true;
 }
 
-int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
+int RunChecks(Language l, const StoreOptions& o, history::HistoryStore& store) {
   // Nothing is asked while a back-off is in force; an empty list asks
   // nothing either, and opens no output.
   if (const auto backoff = store.BackoffOf(kSogou); !backoff) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kRead, store);
     return kHistoryError;
   } else if (NowSeconds() < backoff->blockedUntil) {
     const std::int64_t started = NowSeconds();
-    Say("Sogou blocked an earlier check; leaving it alone until " +
-        LocalClock(backoff->blockedUntil) + " (" + Minutes(backoff->blockedUntil - started) +
-        " from now). Nothing was asked.");
+    Tell(Say(l, Message::kBackingOff,
+             {LocalClock(backoff->blockedUntil), Minutes(l, backoff->blockedUntil - started)}));
     return kBlocked;
   }
   if (const auto list = store.WatchList(); !list) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kRead, store);
     return kHistoryError;
   } else if (list->empty()) {
-    if (!o.common.quiet) Say("no account is watched; add one with: gavrel-cli watch add NAME");
+    if (!o.common.quiet) Tell(Say(l, Message::kNothingWatched));
     return 0;
   }
 
   OutputSink sink;
   const std::string& file = o.common.outputFile;
   if (!file.empty() && file != "-" && !sink.OpenFile(file, OutputSink::Mode::kCreate, 0)) {
-    Say(sink.Error() + "; nothing was asked");
+    Tell(Say(l, Message::kNothingAsked, {FileProblemText(l, sink.Problem())}));
     return kOutputError;
   }
   const RecordFormat format = ChosenFormat(o.common);
@@ -220,8 +228,8 @@ int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
   settings.userAgent = Utf8ToText(o.common.userAgent);
   settings.cancel = &cancel;
   if (o.common.verbose) {
-    settings.observer = [](const ExchangeEvent& event) {
-      std::fputs(ExchangeLine(event).c_str(), stderr);
+    settings.observer = [l](const ExchangeEvent& event) {
+      std::fputs(ExchangeLine(event, l).c_str(), stderr);
       std::fflush(stderr);
     };
   }
@@ -234,30 +242,32 @@ int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
           written = written &&
                     sink.Write(Row(format, HistoryColumns(), HistoryFields(*checked.article), options));
         } else if (checked.noArticle && !o.common.quiet) {
-          Say("\"" + checked.account.account + "\": no latest article (" +
-              checked.account.lastStatus + ")");
+          Tell(Say(l, Message::kNoLatestArticle,
+                   {Quoted(checked.account.account), checked.account.lastStatus}));
         }
       });
   using End = history::WatchCheck::End;
   if (run.end == End::kBlocked) {
-    Say("Sogou asks for a verification (anti-spider page) at \"" + run.blockedAt +
-        "\"; stopped. The next check goes out after " + LocalClock(run.backoff.blockedUntil) +
-        " (" + Minutes(run.backoff.waitSeconds) + ").");
+    Tell(Say(l, Message::kBlockedNow,
+             {Quoted(run.blockedAt), LocalClock(run.backoff.blockedUntil),
+              Minutes(l, run.backoff.waitSeconds)}));
   }
-  if (run.end == End::kHistoryFailed) Say(run.error);
+  // The check stopped at a read or a write of the store, which holds why.
+  if (run.end == End::kHistoryFailed) TellHistoryProblem(l, HistoryStep::kUse, store);
   const bool closed = sink.Close();
   bool feedFailed = false;
   if (run.end != End::kHistoryFailed) {
-    if (!o.feedFile.empty()) feedFailed = !WriteFeed(o.feedFile, store, NowSeconds());
-    if (!o.feedDir.empty() && !WriteAccountFeeds(o.feedDir, store, NowSeconds())) {
+    if (!o.feedFile.empty()) feedFailed = !WriteFeed(l, o.feedFile, store, NowSeconds());
+    if (!o.feedDir.empty() && !WriteAccountFeeds(l, o.feedDir, store, NowSeconds())) {
       feedFailed = true;
     }
   }
-  if (!written || !closed) Say(sink.Error());
+  if (!written || !closed) Tell(FileProblemText(l, sink.Problem()));
   if (!o.common.quiet && run.end == End::kDone) {
-    Say(std::to_string(run.watched) + " accounts checked, " + std::to_string(run.fresh) +
-        " new articles" +
-        (run.noArticle > 0 ? ", " + std::to_string(run.noArticle) + " without an article" : ""));
+    Tell(Say(l, Message::kWatchSummary, {std::to_string(run.watched), std::to_string(run.fresh)}) +
+         (run.noArticle > 0
+              ? Say(l, Message::kWatchSummaryNoArticle, {std::to_string(run.noArticle)})
+              : std::string()));
   }
   switch (run.end) {
     case End::kCancelled: return 128 + (InterruptSignal() > 0 ? InterruptSignal() : 2);
@@ -273,16 +283,17 @@ int RunChecks(const StoreOptions& o, history::HistoryStore& store) {
 }  // namespace
 
 int RunWatchCommand(const StoreOptions& o) {
+  const Language l = UserLanguage();
   history::HistoryStore store;
   if (!store.Open(history::DefaultHistoryPath())) {
-    Say(store.Error());
+    TellHistoryProblem(l, HistoryStep::kOpen, store);
     return kHistoryError;
   }
   switch (o.command) {
     case StoreCommand::kWatchAdd:
-    case StoreCommand::kWatchRemove: return EditList(o, store);
-    case StoreCommand::kWatchList: return ListWatched(o, store);
-    case StoreCommand::kWatchRun: return RunChecks(o, store);
+    case StoreCommand::kWatchRemove: return EditList(l, o, store);
+    case StoreCommand::kWatchList: return ListWatched(l, o, store);
+    case StoreCommand::kWatchRun: return RunChecks(l, o, store);
     case StoreCommand::kHistory: break;
   }
   return 2;

@@ -91,7 +91,8 @@ std::string LikePattern(std::string_view text) {
 
 bool HistoryStore::Fail(const std::string& what) {
   error_ = what + ": " + db_.Error();
-  errorKind_ = HistoryErrorOfSqlite(db_.ErrorCode());
+  failure_ = Failure::kDatabase;
+  databaseCode_ = sqlite3_errcode(db_.Get()) & 0xff;
   return false;
 }
 
@@ -100,22 +101,25 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
   error_.clear();
   if (path.empty()) {
     error_ = "no folder for the history (neither XDG_DATA_HOME nor HOME is set)";
-    errorKind_ = HistoryError::kNoDataFolder;
+    failure_ = Failure::kNoFolder;
     return false;
   }
   if (!MakeParentFolders(path, &error_)) {
-    errorKind_ = HistoryError::kCannotMakeFolder;
+    failure_ = Failure::kFolder;
     return false;
   }
   Database db = Database::Open(path);
   if (!db.IsOpen()) {
     error_ = "cannot open the history " + path + ": " + db.Error();
-    errorKind_ = HistoryErrorOfSqlite(db.ErrorCode());
+    failure_ = Failure::kDatabase;
+    databaseCode_ = SQLITE_CANTOPEN;
     return false;
   }
   if (std::string why; !RegisterGramTokenizer(db, &why)) {
+    // An SQLite built without full-text search: no file can be used.
     error_ = why + " (" + path + ")";
-    errorKind_ = HistoryError::kNoTextSearch;
+    failure_ = Failure::kDatabase;
+    databaseCode_ = SQLITE_ERROR;
     return false;
   }
   sqlite3_busy_timeout(db.Get(), busyMilliseconds);
@@ -140,8 +144,8 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
     }
     error_ = why.empty() ? "cannot use the history " + path + ": " + db.Error()
                          : why + " (" + path + ")";
-    errorKind_ = FileSchemaVersion(db) > SchemaVersion() ? HistoryError::kNewerLayout
-                                                          : HistoryErrorOfSqlite(code);
+    failure_ = FileSchemaVersion(db) > SchemaVersion() ? Failure::kNewerLayout : Failure::kDatabase;
+    databaseCode_ = code & 0xff;
     return false;
   }
   db_ = std::move(db);

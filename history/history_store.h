@@ -31,7 +31,6 @@
 #include <utility>
 #include <vector>
 
-#include "history/history_error.h"
 #include "history/sqlite_handles.h"
 
 namespace gavrel::history {
@@ -104,10 +103,19 @@ class HistoryStore {
   [[nodiscard]] bool IsOpen() const { return db_.IsOpen(); }
   // Why the last operation failed, in plain words.
   [[nodiscard]] const std::string& Error() const { return error_; }
-  // The kind of that failure; kNone when the last operation did not fail.
-  [[nodiscard]] HistoryError ErrorKind() const {
-    return error_.empty() ? HistoryError::kNone : errorKind_;
-  }
+  // The same typed, for callers that word it themselves: what kind of
+  // failure the last one was, and for kDatabase SQLite's primary result
+  // code (SQLITE_BUSY, SQLITE_CORRUPT, SQLITE_FULL, ...). Read after a call
+  // that failed; meaningless after one that succeeded.
+  enum class Failure {
+    kNone,
+    kNoFolder,     // Open: no folder for the history was given ("" path)
+    kFolder,       // Open: its folder could not be made
+    kNewerLayout,  // Open: the file was written by a newer program
+    kDatabase,     // SQLite refused a step
+  };
+  [[nodiscard]] Failure LastFailure() const { return failure_; }
+  [[nodiscard]] int DatabaseCode() const { return databaseCode_; }
 
   // Adds record (its id is ignored) and sets record.id. False when it could
   // not be written (a full disk, a write held too long by another program).
@@ -152,7 +160,8 @@ class HistoryStore {
   bool Fail(const std::string& what);
   Database db_;
   std::string error_;
-  HistoryError errorKind_ = HistoryError::kNone;  // of error_, when it is not ""
+  Failure failure_ = Failure::kNone;
+  int databaseCode_ = 0;
 };
 
 }  // namespace gavrel::history

@@ -10,16 +10,13 @@ Database::~Database() {
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)),
-      openError_(std::move(other.openError_)),
-      openCode_(other.openCode_) {}
+    : db_(std::exchange(other.db_, nullptr)), openError_(std::move(other.openError_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = std::exchange(other.db_, nullptr);
     openError_ = std::move(other.openError_);
-    openCode_ = other.openCode_;
   }
   return *this;
 }
@@ -33,7 +30,6 @@ Database Database::Open(const std::string& path) {
   if (rc != SQLITE_OK) {
     // A handle comes back even on most failures; it carries the words.
     db.openError_ = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
-    db.openCode_ = handle != nullptr ? sqlite3_extended_errcode(handle) : rc;
     sqlite3_close_v2(handle);
     return db;
   }
@@ -45,10 +41,6 @@ Database Database::Open(const std::string& path) {
 std::string Database::Error() const {
   if (db_ == nullptr) return openError_.empty() ? "the database is not open" : openError_;
   return sqlite3_errmsg(db_);
-}
-
-int Database::ErrorCode() const {
-  return db_ == nullptr ? openCode_ : sqlite3_extended_errcode(db_);
 }
 
 bool Database::Execute(std::string_view sql) {

@@ -40,9 +40,6 @@ class Database {
   [[nodiscard]] sqlite3* Get() const { return db_; }
   // SQLite's words for the last failure on this connection (or of Open).
   [[nodiscard]] std::string Error() const;
-  // SQLite's (extended) result code of that failure; SQLITE_CANTOPEN when
-  // the database is not open and no opening failed.
-  [[nodiscard]] int ErrorCode() const;
 
   // Runs one or more statements that return no rows. False on the first
   // failure (Error() says why); statements before it stay done.
@@ -51,7 +48,6 @@ class Database {
  private:
   sqlite3* db_ = nullptr;
   std::string openError_;
-  int openCode_ = SQLITE_CANTOPEN;
 };
 
 class Statement {

@@ -42,7 +42,6 @@ WatchCheck CheckWatchedAccounts(HistoryStore& store, FetchSettings settings,
   const auto failed = [&] {
     run.end = WatchCheck::End::kHistoryFailed;
     run.error = store.Error();
-    run.errorKind = store.ErrorKind();
     return run;
   };
   const auto backoff = store.BackoffOf(kSogouService);

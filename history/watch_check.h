@@ -62,7 +62,6 @@ struct WatchCheck {
   std::string blockedAt;      // kBlocked: the account Sogou blocked at
   Backoff backoff{};          // kBackingOff, kBlocked: the back-off in force
   std::string error;          // kHistoryFailed: why, in plain words
-  HistoryError errorKind = HistoryError::kNone;  // kHistoryFailed: the kind of error
 };
 
 // Checks every watched account once. settings: the fetch settings (time-out,

@@ -1,5 +1,6 @@
 // Qt's own texts in Chinese once the catalogue is loaded: the edit boxes'
-// context menu and the notices' button.
+// context menu, every action in its words (撤销, not the catalogue's 撤消),
+// and the notices' button.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -50,12 +52,20 @@ class QtTranslationsTest final : public WindowTest {
       menu.reset(multi->createStandardContextMenu());
     }
     QVERIFY(menu != nullptr);
-    const QString all = ActionTexts(menu.get()).join(QLatin1Char('|'));
-    // Qt's catalogue writes Undo as 撤消 (a variant of 撤销).
-    for (const char* word : {"撤消", "剪切", "复制", "粘贴", "全选"}) {
-      QVERIFY2(all.contains(QString::fromUtf8(word)), qPrintable(all));
+    // Each action as a person reads it: without its "(&U)" key mark and
+    // the shortcut after the tab. Qt's catalogue says 撤消 for Undo; the
+    // menu says 撤销.
+    QStringList words;
+    for (const QString& text : ActionTexts(menu.get())) {
+      QString word = text.section(QLatin1Char('\t'), 0, 0);
+      word.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+      words << word;
     }
-    QVERIFY2(!all.contains(QStringLiteral("Undo")), qPrintable(all));
+    const QStringList want = {QStringLiteral("撤销"), QStringLiteral("重做"),
+                              QStringLiteral("剪切"), QStringLiteral("复制"),
+                              QStringLiteral("粘贴"), QStringLiteral("删除"),
+                              QStringLiteral("全选")};
+    QCOMPARE(words, want);
   }
 
   void theNoticeButtonReadsChinese() {

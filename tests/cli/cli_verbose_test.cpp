@@ -4,6 +4,8 @@
 // character on the terminal.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ TEST_F(CliTest, VerboseTellsEachRequestRedirectAndStatus) {
     for (const auto& record : ReadJsonLines(r.out)) EXPECT_EQ(record["status"], c.wantStatus);
     EXPECT_TRUE(ExchangeLines(r.out).empty()) << r.out;
   }
+}
+
+// Under a Chinese locale the redirect line and the block-wait line are
+// Chinese; the request and status lines are the protocol's own.
+TEST_F(CliTest, VerboseAndBlockWaitLinesInChinese) {
+  auto blocks = std::make_shared<std::atomic<int>>(1);
+  SetAnswer([blocks](const Request& request) -> std::optional<Response> {
+    if (request.path == "/s/hop") return Response::Redirect("/s/walled", 302);
+    if (request.path == "/s/walled" && blocks->fetch_sub(1) > 0)
+      return Response::Redirect(kWallPath);
+    return std::nullopt;
+  });
+  std::vector<std::string> env = Env();
+  for (std::string& entry : env) {
+    if (entry.starts_with("LC_ALL=")) entry = "LC_ALL=";
+  }
+  env.push_back("LANG=zh_CN.UTF-8");
+  CliProcess process(WithNet({"-v", "article", "--json", "--wait-on-block", "--max-wait", "0.2",
+                              "http://mp.weixin.qq.com/s/hop"}),
+                     "", env);
+  const CliRun r = process.Finish(kRunLimit);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = ExchangeLines(r.err);
+  ASSERT_GE(lines.size(), 3u) << r.err;
+  EXPECT_EQ(lines[0], "> GET http://mp.weixin.qq.com/s/hop");
+  EXPECT_EQ(lines[1], "< 302 Found");
+  EXPECT_EQ(lines[2], "* 重定向到 /s/walled");
+  EXPECT_NE(
+      r.err.find("gavrel-cli: \"http://mp.weixin.qq.com/s/hop\" 遇到拦截（verification_wall）；"
+                 "将在 "),
+      std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("后）重试，按 Ctrl+C 停止\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("redirect"), std::string::npos) << r.err;
 }
 
 }  // namespace

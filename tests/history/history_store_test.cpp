@@ -16,7 +16,6 @@
 
 #include "history/backoff.h"
 #include "history/data_folder.h"
-#include "history/history_error.h"
 #include "history/history_store.h"
 #include "history/schema.h"
 #include "history/sqlite_handles.h"
@@ -487,12 +486,13 @@ TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
     const char* name;
     std::string bytes;  // "" : an SQLite file of a newer layout
     const char* errorPart;
-    HistoryError kind;
+    HistoryStore::Failure kind;
+    int databaseCode;  // kind kDatabase
   };
   const Case cases[] = {
-      {"a newer program's file", "", "newer", HistoryError::kNewerLayout},
+      {"a newer program's file", "", "newer", HistoryStore::Failure::kNewerLayout, 0},
       {"no SQLite file", std::string("plain text, not a database\n") + std::string(5000, 'x'),
-       "not a database", HistoryError::kDamaged},
+       "not a database", HistoryStore::Failure::kDatabase, SQLITE_NOTADB},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -507,7 +507,10 @@ TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
     HistoryStore store;
     EXPECT_FALSE(store.Open(path));
     EXPECT_NE(store.Error().find(c.errorPart), std::string::npos) << store.Error();
-    EXPECT_EQ(store.ErrorKind(), c.kind);
+    EXPECT_EQ(store.LastFailure(), c.kind);
+    if (c.kind == HistoryStore::Failure::kDatabase) {
+      EXPECT_EQ(store.DatabaseCode(), c.databaseCode);
+    }
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(std::filesystem::file_size(path), before);
     if (c.bytes.empty()) {
@@ -517,8 +520,7 @@ TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
   }
 }
 
-// Each failure says its kind, so that the window can word it; a success
-// after a failure says none.
+// Each failure says its kind, so that the window and gavrel-cli can word it.
 TEST(HistoryStore, FailuresSayTheirKind) {
   TempFolder dir;
   {
@@ -526,12 +528,13 @@ TEST(HistoryStore, FailuresSayTheirKind) {
     std::ofstream(blocker) << "x";
     HistoryStore store;
     EXPECT_FALSE(store.Open(blocker + "/history.sqlite3"));
-    EXPECT_EQ(store.ErrorKind(), HistoryError::kCannotMakeFolder) << store.Error();
+    EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kFolder) << store.Error();
   }
   {
     HistoryStore store;
     EXPECT_FALSE(store.Open(dir.File("")));
-    EXPECT_EQ(store.ErrorKind(), HistoryError::kCannotOpen) << store.Error() << " (a folder)";
+    EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kDatabase) << store.Error();
+    EXPECT_EQ(store.DatabaseCode(), SQLITE_CANTOPEN) << store.Error() << " (a folder)";
   }
   // Another program holds the write lock longer than the busy time-out.
   const std::string path = dir.File("h.sqlite3");
@@ -542,33 +545,10 @@ TEST(HistoryStore, FailuresSayTheirKind) {
   ASSERT_TRUE(other.Execute("BEGIN IMMEDIATE")) << other.Error();
   LookupRecord r = Make(1, "article", "x", "ok");
   EXPECT_FALSE(store.Record(r));
-  EXPECT_EQ(store.ErrorKind(), HistoryError::kBusy) << store.Error();
+  EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kDatabase) << store.Error();
+  EXPECT_EQ(store.DatabaseCode(), SQLITE_BUSY) << store.Error();
   ASSERT_TRUE(other.Execute("ROLLBACK"));
   EXPECT_TRUE(store.Record(r)) << store.Error();
-  EXPECT_EQ(store.ErrorKind(), HistoryError::kNone);
-}
-
-TEST(HistoryError, SqliteCodesMapToKinds) {
-  const std::pair<int, HistoryError> cases[] = {
-      {SQLITE_BUSY, HistoryError::kBusy},
-      {SQLITE_BUSY_SNAPSHOT, HistoryError::kBusy},
-      {SQLITE_LOCKED, HistoryError::kBusy},
-      {SQLITE_FULL, HistoryError::kDiskFull},
-      {SQLITE_READONLY, HistoryError::kReadOnly},
-      {SQLITE_READONLY_DBMOVED, HistoryError::kReadOnly},
-      {SQLITE_PERM, HistoryError::kReadOnly},
-      {SQLITE_CANTOPEN, HistoryError::kCannotOpen},
-      {SQLITE_CANTOPEN_ISDIR, HistoryError::kCannotOpen},
-      {SQLITE_NOTADB, HistoryError::kDamaged},
-      {SQLITE_CORRUPT, HistoryError::kDamaged},
-      {SQLITE_IOERR_WRITE, HistoryError::kFailed},
-      {SQLITE_NOMEM, HistoryError::kFailed},
-      {SQLITE_OK, HistoryError::kFailed},
-  };
-  for (const auto& [code, kind] : cases) {
-    SCOPED_TRACE(code);
-    EXPECT_EQ(HistoryErrorOfSqlite(code), kind);
-  }
 }
 
 TEST(DataFolder, FollowsXdgDataHomeThenHome) {
@@ -612,7 +592,7 @@ TEST(HistoryStore, NoPathIsAFailureThatSaysSo) {
   HistoryStore store;
   EXPECT_FALSE(store.Open(""));
   EXPECT_NE(store.Error(), "");
-  EXPECT_EQ(store.ErrorKind(), HistoryError::kNoDataFolder);
+  EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kNoFolder);
   LookupRecord r = Make(1, "article", "x", "ok");
   EXPECT_FALSE(store.Record(r)) << "a closed store writes nothing";
   EXPECT_FALSE(store.Find({}).has_value());
