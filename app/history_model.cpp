@@ -74,7 +74,7 @@ void HistoryModel::Take(unsigned generation, std::size_t offset,
                         const HistoryReader::Failure& failure) {
   if (generation != generation_) return;  // a page of an earlier Show
   reading_ = false;
-  if (!page || offset == 0) {
+  if (offset == 0) {
     // The first page of this Show (or its failure) replaces what the last
     // one showed.
     beginResetModel();

@@ -66,10 +66,6 @@ QString HistoryProblemSuffix(const QString& problem) {
   return QStringLiteral("（未记入历史：%1）").arg(problem);
 }
 
-}  // namespace gavrel
-
-namespace gavrel {
-
 HistoryFailure FailureOf(const history::HistoryStore& store) {
   return {store.LastFailure(), store.DatabaseCode()};
 }
