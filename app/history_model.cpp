@@ -37,17 +37,65 @@ QStringList HistoryTableRow(const history::LookupRecord& r) {
           text(r.input)};
 }
 
-bool HistoryModel::Show(history::HistoryStore* store, const std::string& text) {
-  beginResetModel();
-  store_ = store;
+void HistoryModel::Show(const std::string& path, const std::string& text) {
+  ++generation_;
+  path_ = path;
   text_ = text;
-  error_.clear();
-  rows_.clear();
-  cells_.clear();
-  exhausted_ = store_ == nullptr;
-  endResetModel();
-  if (canFetchMore({})) fetchMore({});
-  return error_.empty();
+  if (path.empty()) {
+    beginResetModel();
+    rows_.clear();
+    cells_.clear();
+    exhausted_ = true;
+    reading_ = false;
+    endResetModel();
+    return;
+  }
+  Read(0);
+}
+
+void HistoryModel::SetOnFailure(std::function<void(const HistoryReader::Failure&)> onFailure) {
+  onFailure_ = std::move(onFailure);
+}
+
+void HistoryModel::Read(std::size_t offset) {
+  reading_ = true;
+  const unsigned generation = generation_;
+  const history::HistoryQuery query{.text = text_, .limit = kHistoryPageRows, .offset = offset};
+  reader_.Read<std::optional<std::vector<history::LookupRecord>>>(
+      path_, [query](history::HistoryStore& store) { return store.Find(query); },
+      [this, generation, offset](std::optional<std::vector<history::LookupRecord>> page,
+                                 const HistoryReader::Failure& failure) {
+        Take(generation, offset, std::move(page), failure);
+      });
+}
+
+void HistoryModel::Take(unsigned generation, std::size_t offset,
+                        std::optional<std::vector<history::LookupRecord>> page,
+                        const HistoryReader::Failure& failure) {
+  if (generation != generation_) return;  // a page of an earlier Show
+  reading_ = false;
+  if (offset == 0) {
+    // The first page of this Show (or its failure) replaces what the last
+    // one showed.
+    beginResetModel();
+    rows_.clear();
+    cells_.clear();
+    endResetModel();
+  }
+  if (!page) {
+    exhausted_ = true;
+    if (onFailure_) onFailure_(failure);
+    return;
+  }
+  exhausted_ = page->size() < kHistoryPageRows;
+  if (page->empty()) return;
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows({}, first, first + static_cast<int>(page->size()) - 1);
+  for (history::LookupRecord& record : *page) {
+    cells_.push_back(HistoryTableRow(record));
+    rows_.push_back(std::move(record));
+  }
+  endInsertRows();
 }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
@@ -72,27 +120,12 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool HistoryModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !exhausted_;
+  return !parent.isValid() && !exhausted_ && !reading_;
 }
 
 void HistoryModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid() || exhausted_ || store_ == nullptr) return;
-  const auto page = store_->Find(
-      {.text = text_, .limit = kHistoryPageRows, .offset = rows_.size()});
-  if (!page) {
-    error_ = store_->Error();
-    exhausted_ = true;
-    return;
-  }
-  exhausted_ = page->size() < kHistoryPageRows;
-  if (page->empty()) return;
-  const int first = static_cast<int>(rows_.size());
-  beginInsertRows({}, first, first + static_cast<int>(page->size()) - 1);
-  for (const history::LookupRecord& record : *page) {
-    rows_.push_back(record);
-    cells_.push_back(HistoryTableRow(record));
-  }
-  endInsertRows();
+  if (parent.isValid() || exhausted_ || reading_ || path_.empty()) return;
+  Read(rows_.size());
 }
 
 }  // namespace gavrel

@@ -1,6 +1,7 @@
 #include "app/history_page.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include <QDateTime>
@@ -107,6 +108,22 @@ void HistoryPage::Build() {
   page->addLayout(watchRow);
   page->addWidget(watch_, 2);
 
+  // Tab goes from the search to what it found and its export, then to the
+  // watch list, the box that adds to it and its buttons. Tab leaves a table
+  // rather than stepping through its cells (the arrow keys do that).
+  table_->setTabKeyNavigation(false);
+  watch_->setTabKeyNavigation(false);
+  const std::array<QWidget*, 8> tabOrder = {search_, table_, exportButton, watch_,
+                                            watchInput_, add, remove, check};
+  for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
+    setTabOrder(tabOrder[i], tabOrder[i + 1]);
+  }
+
+  model_.SetOnFailure([this](const HistoryReader::Failure& failure) {
+    ShowStatus(QStringLiteral("无法读取查询历史：%1").arg(HistoryErrorWords(failure, storePath_)),
+               StatusKind::kError);
+  });
+
   searchTimer_ = new QTimer(this);
   searchTimer_->setSingleShot(true);
   searchTimer_->setInterval(kHistorySearchDelayMs);
@@ -138,8 +155,7 @@ bool HistoryPage::OpenStore() {
   if (store_.IsOpen() && path == storePath_) return true;
   storePath_ = path;
   if (store_.Open(path, kHistoryPageBusyMs)) return true;
-  ShowStatus(QStringLiteral("无法打开查询历史：%1").arg(QString::fromStdString(store_.Error())),
-             StatusKind::kError);
+  ShowStatus(QStringLiteral("无法打开查询历史：%1").arg(StoreProblem()), StatusKind::kError);
   return false;
 }
 
@@ -147,14 +163,11 @@ void HistoryPage::Refresh() {
   if (!built_) return;
   stale_ = false;
   if (!OpenStore()) {
-    model_.Show(nullptr, {});
+    model_.Show({}, {});
     watch_->setRowCount(0);
     return;
   }
-  if (!model_.Show(&store_, search_->text().trimmed().toStdString())) {
-    ShowStatus(QStringLiteral("无法读取查询历史：%1").arg(QString::fromStdString(model_.Error())),
-               StatusKind::kError);
-  }
+  model_.Show(storePath_, search_->text().trimmed().toStdString());
   ShowWatchList();
 }
 
@@ -169,8 +182,7 @@ void HistoryPage::HistoryChanged() {
 void HistoryPage::ShowWatchList() {
   const auto list = store_.WatchList();
   if (!list) {
-    ShowStatus(QStringLiteral("无法读取关注列表：%1").arg(QString::fromStdString(store_.Error())),
-               StatusKind::kError);
+    ShowStatus(QStringLiteral("无法读取关注列表：%1").arg(StoreProblem()), StatusKind::kError);
     return;
   }
   watch_->setRowCount(static_cast<int>(list->size()));
@@ -201,8 +213,7 @@ bool HistoryPage::AddWatch(const QString& account) {
   if (!OpenStore()) return false;
   bool added = false;
   if (!store_.AddWatch(name, NowSeconds(), &added)) {
-    ShowStatus(QStringLiteral("无法保存关注列表：%1").arg(QString::fromStdString(store_.Error())),
-               StatusKind::kError);
+    ShowStatus(QStringLiteral("无法保存关注列表：%1").arg(StoreProblem()), StatusKind::kError);
     return false;
   }
   ShowStatus(added ? QStringLiteral("已关注：%1").arg(QString::fromStdString(name))
@@ -227,8 +238,7 @@ void HistoryPage::RemoveSelected() {
   for (const std::string& account : accounts) {
     bool removed = false;
     if (!store_.RemoveWatch(account, &removed)) {
-      ShowStatus(QStringLiteral("无法保存关注列表：%1").arg(QString::fromStdString(store_.Error())),
-                 StatusKind::kError);
+      ShowStatus(QStringLiteral("无法保存关注列表：%1").arg(StoreProblem()), StatusKind::kError);
       return;
     }
     fresh_.erase(account);
@@ -269,11 +279,13 @@ void HistoryPage::StartCheck(QPushButton* run) {
             });
           });
     }
-    return [this, result] { ShowCheckEnd(result); };
+    const HistoryFailure failure = FailureOf(store);  // read when result.end says it failed
+    return [this, result, failure, path] { ShowCheckEnd(result, failure, path); };
   });
 }
 
-void HistoryPage::ShowCheckEnd(const history::WatchCheck& run) {
+void HistoryPage::ShowCheckEnd(const history::WatchCheck& run, const HistoryFailure& failure,
+                               const std::string& path) {
   using End = history::WatchCheck::End;
   Refresh();  // the new articles in the table, the checks in the watch list
   switch (run.end) {
@@ -299,7 +311,7 @@ void HistoryPage::ShowCheckEnd(const history::WatchCheck& run) {
                  StatusKind::kNote);
       break;
     case End::kHistoryFailed:
-      ShowStatus(QStringLiteral("无法使用查询历史：%1").arg(QString::fromStdString(run.error)),
+      ShowStatus(QStringLiteral("无法使用查询历史：%1").arg(HistoryErrorWords(failure, path)),
                  StatusKind::kError);
       break;
   }
@@ -316,7 +328,7 @@ void HistoryPage::ChooseExport() {
 
 ExportResult HistoryPage::ExportTo(const QString& path) {
   Build();
-  if (!OpenStore()) return {false, QStringLiteral("无法打开查询历史")};
+  if (!OpenStore()) return {false, QStringLiteral("无法打开查询历史：%1").arg(StoreProblem())};
   std::vector<history::LookupRecord> records;
   std::vector<QStringList> rows;
   const bool read = store_.ForEach({.text = model_.SearchText()}, [&](const history::LookupRecord& r) {
@@ -326,7 +338,7 @@ ExportResult HistoryPage::ExportTo(const QString& path) {
   });
   ExportResult done;
   if (!read) {
-    done = {false, QStringLiteral("无法读取查询历史：%1").arg(QString::fromStdString(store_.Error()))};
+    done = {false, QStringLiteral("无法读取查询历史：%1").arg(StoreProblem())};
   } else {
     done = ExportHistoryRecords(path, HistoryTableHeaders(), records, rows);
   }
@@ -336,6 +348,10 @@ ExportResult HistoryPage::ExportTo(const QString& path) {
     ShowStatus(done.error, StatusKind::kError);
   }
   return done;
+}
+
+QString HistoryPage::StoreProblem() const {
+  return HistoryErrorWords(FailureOf(store_), storePath_);
 }
 
 void HistoryPage::CopySelection() {

@@ -11,7 +11,8 @@
 //   按钮_历史导出     writes what the search shows as .xlsx, .csv or .json
 //                     (batch_export.h: ExportHistoryRecords)
 //   表格_历史         past lookups newest first (history_model.h), read a
-//                     page at a time as it scrolls; shown again whenever the
+//                     page at a time as it scrolls, on a thread of its own
+//                     (history_reader.h); shown again whenever the
 //                     page is shown and after each lookup kept meanwhile;
 //                     Ctrl+C and the context menu's 复制 copy the selected
 //                     cells, as on the batch page
@@ -23,6 +24,9 @@
 //                     (history/watch_check.h) on the window's ToolRunner:
 //                     paced, honouring and keeping the back-off, keeping new
 //                     articles in the history; 停止 or Esc cancels it
+// Tab goes 编辑框_历史搜索, 表格_历史, 按钮_历史导出, 表格_关注, 编辑框_关注,
+// 按钮_添加关注, 按钮_移除关注, 按钮_立即检查; in a table the arrow keys move
+// between cells and Tab leaves it.
 // Example: tabs->addTab(new HistoryPage(tabs, services), "历史"); page->Build();
 //
 // Threads: GUI thread; the check's work on the window's ToolRunner.
@@ -35,6 +39,7 @@
 
 #include "app/batch_export.h"
 #include "app/history_model.h"
+#include "app/lookup_history.h"
 #include "app/tab_page.h"
 #include "history/history_store.h"
 #include "history/watch_check.h"
@@ -55,7 +60,8 @@ inline constexpr char kWatchInputBox[] = "编辑框_关注";
 inline constexpr char kHistoryPageNote[] = "*查询过的都记在这里；输入文字即可搜索";
 // How long after the last key the search runs.
 inline constexpr int kHistorySearchDelayMs = 250;
-// How long the window's thread waits for another program's write.
+// How long the window's thread waits for another program's write (the
+// watch list, its changes and an export are read and written there).
 inline constexpr int kHistoryPageBusyMs = 2000;
 
 class HistoryPage final : public TabPage {
@@ -90,7 +96,10 @@ class HistoryPage final : public TabPage {
   void ShowWatchList();
   void RemoveSelected();
   void StartCheck(QPushButton* run);
-  void ShowCheckEnd(const history::WatchCheck& run);
+  void ShowCheckEnd(const history::WatchCheck& run, const HistoryFailure& failure,
+                    const std::string& path);
+  // The store's last failure in the window's words.
+  [[nodiscard]] QString StoreProblem() const;
   void CopySelection();
   void ChooseExport();
 

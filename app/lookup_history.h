@@ -43,7 +43,8 @@ class LookupHistory final {
 
   // Keeps record of tool, checked now. Records a run only repeats (a link
   // given twice, a record carried from an earlier run) and cancelled
-  // lookups are not kept. Gives the problem in words the first time a
+  // lookups are not kept. Gives the problem in words (HistoryErrorWords)
+  // the first time a
   // record cannot be kept (the file cannot be opened, or a write failed),
   // "" otherwise: later failures are not told again until the path changes.
   [[nodiscard]] QString Keep(BatchTool tool, const BatchRecord& record);
@@ -53,7 +54,7 @@ class LookupHistory final {
   void SetOnKept(std::function<void()> onKept);
 
  private:
-  QString Problem(const std::string& what);
+  QString Problem(const std::string& path);
 
   mutable std::mutex mutex_;
   std::string path_;
@@ -66,5 +67,17 @@ class LookupHistory final {
 
 // "（未记入历史：…）" after a status line's text, or "" when problem is "".
 [[nodiscard]] QString HistoryProblemSuffix(const QString& problem);
+
+// A failure of the lookup history as its store typed it.
+struct HistoryFailure {
+  history::HistoryStore::Failure kind = history::HistoryStore::Failure::kNone;
+  int databaseCode = 0;  // kind kDatabase: SQLite's primary result code
+};
+// The failure store's last call met (read after a call that failed).
+[[nodiscard]] HistoryFailure FailureOf(const history::HistoryStore& store);
+
+// A failure of the history file at path in the window's words, naming the
+// file where it is the file that is at fault.
+[[nodiscard]] QString HistoryErrorWords(const HistoryFailure& failure, const std::string& path);
 
 }  // namespace gavrel

@@ -10,6 +10,7 @@
 
 #include "history/backoff.h"
 #include "history/data_folder.h"
+#include "history/gram_tokenizer.h"
 #include "history/schema.h"
 
 namespace gavrel::history {
@@ -58,9 +59,13 @@ std::size_t CharacterCount(std::string_view utf8) {
   return n;
 }
 
-// The trigram index finds parts of three characters or more; a shorter
-// part is looked for row by row.
-constexpr std::size_t kShortestIndexedSearch = 3;
+// The text index finds parts of two characters or more; one character is
+// looked for row by row.
+constexpr std::size_t kShortestIndexedSearch = 2;
+// Parts of this many characters are matched by the index's pairs, which
+// fold letter case beyond ASCII; such a match is checked again with LIKE,
+// which folds ASCII letters only, as a search of two characters always has.
+constexpr std::size_t kPairSearch = 2;
 
 std::string PhraseQuery(std::string_view text) {
   std::string phrase = "\"";
@@ -109,6 +114,13 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
     error_ = "cannot open the history " + path + ": " + db.Error();
     failure_ = Failure::kDatabase;
     databaseCode_ = SQLITE_CANTOPEN;
+    return false;
+  }
+  if (std::string why; !RegisterGramTokenizer(db, &why)) {
+    // An SQLite built without full-text search: no file can be used.
+    error_ = why + " (" + path + ")";
+    failure_ = Failure::kDatabase;
+    databaseCode_ = SQLITE_ERROR;
     return false;
   }
   sqlite3_busy_timeout(db.Get(), busyMilliseconds);
@@ -195,13 +207,15 @@ bool HistoryStore::ForEach(const HistoryQuery& query,
            " COLLATE NOCASE OR nickname = " + p + " COLLATE NOCASE)";
   }
   if (!query.text.empty()) {
-    if (CharacterCount(query.text) >= kShortestIndexedSearch) {
+    const std::size_t characters = CharacterCount(query.text);
+    if (characters >= kShortestIndexedSearch) {
       // "+id": walk the records newest first and test each against the
       // index's answer, so that a common word stops at the limit instead of
       // sorting every record that holds it.
       sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
              bindText(PhraseQuery(query.text)) + ")";
-    } else {
+    }
+    if (characters <= kPairSearch) {
       const std::string p = bindText(LikePattern(query.text));
       // Original IDs, WeChat numbers and permanent links are ASCII: a part
       // with other characters is not looked for in them.

@@ -56,7 +56,12 @@ struct HistoryQuery {
   // case ignored); "" for any account.
   std::string account{};
   // A part of the input, original ID, WeChat number, nickname, title,
-  // summary or permanent link (ASCII letter case ignored); "" for any.
+  // summary or permanent link; "" for any. ASCII letter case is ignored,
+  // and in a part of three characters or more the case of other letters
+  // too (Greek, full-width Latin, ...). A part of two characters or more is
+  // found through the text index; one character is looked for record by
+  // record, which over a large history costs a reading of every record
+  // when few hold it.
   std::string text{};
   std::vector<std::string> statuses{};  // one of these; empty for any
   std::string tool{};                   // "" for any

@@ -79,10 +79,25 @@ CREATE TABLE backoff(
 );
 )sql";
 
+// Version 3: the text index is made anew with the gavrel_grams tokenizer
+// (history/gram_tokenizer.h), which indexes every pair of characters instead
+// of every three, so that a search of two characters no longer reads every
+// row; longer searches find what they found. Its triggers stay: they name
+// the index, not its tokenizer. Every connection registers the tokenizer
+// before it touches the file (another SQLite program can read the lookups
+// but not add to them).
+constexpr std::string_view kVersion3 = R"sql(
+DROP TABLE lookups_text;
+CREATE VIRTUAL TABLE lookups_text USING fts5(
+  input, original_id, wechat_number, nickname, title, summary, permanent_link,
+  content='lookups', content_rowid='id', tokenize='gavrel_grams');
+INSERT INTO lookups_text(lookups_text) VALUES('rebuild');
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& Migrations() {
-  static const std::vector<std::string_view> steps = {kVersion1, kVersion2};
+  static const std::vector<std::string_view> steps = {kVersion1, kVersion2, kVersion3};
   return steps;
 }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,15 +77,16 @@ class HistoryPageTest final : public WindowTest {
     auto* table = Control<QTableView>(*window_, kHistoryTable);
     QVERIFY(table != nullptr);
     QAbstractItemModel* model = table->model();
-    QCOMPARE(model->rowCount(), 200);
+    QTRY_COMPARE(model->rowCount(), 200);
     QCOMPARE(model->index(0, 8).data().toString(), QStringLiteral("https://mp.weixin.qq.com/s/k449"));
     QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("该文章已被发布者删除"));
     QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("成功"));
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("查询时间"));
     table->scrollToBottom();
     QTRY_COMPARE(model->rowCount(), 400);
-    while (model->canFetchMore({})) model->fetchMore({});
-    QCOMPARE(model->rowCount(), 450);
+    // Each page is asked for once the one before it has arrived.
+    QTRY_VERIFY((model->canFetchMore({}) ? model->fetchMore({}) : void(), model->rowCount() == 450));
+    QVERIFY(!model->canFetchMore({}));
     QCOMPARE(model->index(449, 8).data().toString(), QStringLiteral("https://mp.weixin.qq.com/s/k0"));
 
     struct Case {
@@ -181,6 +183,68 @@ class HistoryPageTest final : public WindowTest {
     QTRY_COMPARE(window_->historyPage()->Model().rowCount(), 1);
   }
 
+  // The table is read on a thread of its own: Show returns before its rows
+  // are read, and when searches follow one another faster than the reads,
+  // only the last one's rows are shown.
+  void theTableIsReadOffTheWindowsThread() {
+    Fill(450);
+    OpenPage();
+    HistoryModel& model = window_->historyPage()->Model();
+    QTRY_COMPARE(model.rowCount(), 200);
+    model.Show(HistoryPath(), "绿萝");
+    QVERIFY(model.Reading());
+    QCOMPARE(model.rowCount(), 200);  // the rows shown stay until the new ones arrive
+    model.Show(HistoryPath(), "gh_350");
+    model.Show(HistoryPath(), "gh_400");
+    QTRY_VERIFY(!model.Reading());
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.RecordAt(0).input, std::string("https://mp.weixin.qq.com/s/k400"));
+  }
+
+  // A history that cannot be read empties the table and says why in words.
+  void anUnreadableHistoryIsSaidInWords() {
+    OpenPage();
+    const std::string blocker = dir_->filePath(QStringLiteral("a-file")).toStdString();
+    std::ofstream(blocker) << "x";
+    window_->historyPage()->Model().Show(blocker + "/history.sqlite3", "");
+    QTRY_VERIFY2(StatusOf(*window_).startsWith(QStringLiteral("无法读取查询历史：无法创建存放历史的文件夹")),
+                 qPrintable(StatusOf(*window_)));
+    QCOMPARE(window_->historyPage()->Model().rowCount(), 0);
+  }
+
+  // Tab walks the page from the search down to 立即检查, leaving each table
+  // at once even when it has rows; Shift+Tab walks back.
+  void tabWalksThePageInOrder() {
+    Fill(3);
+    OpenPage();
+    (void)window_->historyPage()->AddWatch(QStringLiteral("acct1"));
+    const QStringList order = {QString::fromUtf8(kHistorySearchBox),
+                               QString::fromUtf8(kHistoryTable),
+                               QStringLiteral("按钮_历史导出"),
+                               QString::fromUtf8(kWatchTable),
+                               QString::fromUtf8(kWatchInputBox),
+                               QStringLiteral("按钮_添加关注"),
+                               QStringLiteral("按钮_移除关注"),
+                               QStringLiteral("按钮_立即检查")};
+    auto* search = Control<QLineEdit>(*window_, kHistorySearchBox);
+    search->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+    QStringList visited = {search->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      PressKey(Qt::Key_Tab);
+      visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                              : QStringLiteral("(none)"));
+    }
+    QCOMPARE(visited, order);
+    QStringList back = {visited.back()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+      back.prepend(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QStringLiteral("(none)"));
+    }
+    QCOMPARE(back, order);
+  }
+
   void watchAddAndRemove() {
     OpenPage();
     auto* watch = Control<QTableWidget>(*window_, kWatchTable);
@@ -222,7 +286,7 @@ class HistoryPageTest final : public WindowTest {
       QVERIFY(watch->item(row, 2)->text().startsWith(QStringLiteral("【新】")));
       QCOMPARE(watch->item(row, 4)->text(), QStringLiteral("成功"));
     }
-    QCOMPARE(window_->historyPage()->Model().rowCount(), 3);
+    QTRY_COMPARE(window_->historyPage()->Model().rowCount(), 3);
 
     Publish("acct2");
     Click(check);
@@ -231,7 +295,7 @@ class HistoryPageTest final : public WindowTest {
     QVERIFY(!watch->item(0, 2)->text().startsWith(QStringLiteral("【新】")));
     QVERIFY(watch->item(1, 2)->text().startsWith(QStringLiteral("【新】")));
     QVERIFY(!watch->item(2, 2)->text().startsWith(QStringLiteral("【新】")));
-    QCOMPARE(window_->historyPage()->Model().rowCount(), 4);
+    QTRY_COMPARE(window_->historyPage()->Model().rowCount(), 4);
     QCOMPARE(window_->historyPage()->Model().RecordAt(0).input, std::string("acct2"));
     QCOMPARE(window_->historyPage()->Model().RecordAt(0).tool, std::string("watch"));
 

@@ -176,6 +176,11 @@ class HistoryRecordingTest final : public WindowTest {
     QCOMPARE(TextOf(*window_, "编辑框_原始ID"), QStringLiteral("gh_5a0e2d9b7c31"));
     QVERIFY2(StatusText(*window_, "透明标签1").contains(QString::fromUtf8(kUnkept)),
              qPrintable(StatusText(*window_, "透明标签1")));
+    // Said in the window's words, naming the file, without the library's English.
+    const QString said = StatusText(*window_, "透明标签1");
+    QVERIFY2(said.contains(QStringLiteral("无法创建存放历史的文件夹")), qPrintable(said));
+    QVERIFY2(said.contains(QString::fromStdString(blocker)), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("cannot")), qPrintable(said));
 
     LookUpOnPageOne(QStringLiteral("https://mp.weixin.qq.com/s/b"));
     QCOMPARE(TextOf(*window_, "编辑框_图文标题"), QStringLiteral("第二篇"));

@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
   double total = 0;
   for (const double t : recordTimes) total += t;
   std::sort(recordTimes.begin(), recordTimes.end());
-  std::printf("%ld records written in %.1f s; file %.1f MB (with its WAL)\n", records, fill / 1000,
-              static_cast<double>(std::filesystem::file_size(path) +
-                                  (std::filesystem::exists(path + "-wal")
-                                       ? std::filesystem::file_size(path + "-wal")
-                                       : 0)) / 1e6);
+  const auto wal = std::filesystem::exists(path + "-wal") ? std::filesystem::file_size(path + "-wal")
+                                                          : std::uintmax_t{0};
+  std::printf("%ld records written in %.1f s; file %.1f MB, its WAL %.1f MB\n", records,
+              fill / 1000, static_cast<double>(std::filesystem::file_size(path)) / 1e6,
+              static_cast<double>(wal) / 1e6);
   std::printf("recording one (last 1000 of a full file): mean %.3f ms, median %.3f ms, 99th %.3f ms, "
               "max %.3f ms\n",
               total / static_cast<double>(recordTimes.size()), recordTimes[recordTimes.size() / 2], recordTimes[recordTimes.size() * 99 / 100],
@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
       {"search, no hit (\"冷面馆子\")", {.text = "冷面馆子"}},
       {"search of two characters, no hit (\"冷饮\")", {.text = "冷饮"}},
       {"search of two characters, newest 1000 (\"面馆\")", {.text = "面馆", .limit = 1000}},
+      {"search of two characters, newest 200 (\"面馆\")", {.text = "面馆", .limit = 200}},
+      {"search of two characters, newest 1000 of 10,000 (\"9篇\")", {.text = "9篇", .limit = 1000}},
+      {"search of one character, no hit (\"冷\")", {.text = "冷"}},
+      {"search of one character, newest 1000 (\"面\")", {.text = "面", .limit = 1000}},
       {"search a link part (\"mid=2247583649\")", {.text = "mid=2247583649"}},
       {"one account (\"qingliu_42\")", {.account = "qingliu_42"}},
       {"one status (\"deleted\"), newest 1000", {.statuses = {"deleted"}, .limit = 1000}},

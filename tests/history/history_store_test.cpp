@@ -51,6 +51,16 @@ LookupRecord Make(std::int64_t at, std::string tool, std::string input, std::str
   return r;
 }
 
+// n UTF-8 characters of text from byte at (fewer at its end).
+std::string Characters(const std::string& text, std::size_t at, int n) {
+  std::size_t end = at;
+  for (int i = 0; i < n && end < text.size(); ++i) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  return text.substr(at, end - at);
+}
+
 std::vector<std::string> Inputs(const std::vector<LookupRecord>& records) {
   std::vector<std::string> inputs;
   for (const auto& r : records) inputs.push_back(r.input);
@@ -177,6 +187,12 @@ TEST(HistoryStore, QueriesFilterAndGiveNewestFirst) {
       {"search in a title (indexed)", {.text = "阳春面"}, {"link-1"}},
       {"search in a summary", {.text = "面馆"}, {"link-1"}},
       {"search of two characters in titles", {.text = "凉面"}, {"qingliu_zahuo"}},
+      {"search of two characters at the end of a field", {.text = "货铺"},
+       {"qingliu_zahuo", "link-1"}},
+      {"search of two characters does not span two fields", {.text = "铺春"}, {}},
+      {"search of two characters in an input, letter case ignored", {.text = "SH"},
+       {"https://mp.weixin.qq.com/s/Short_Link"}},
+      {"search of two characters with other conditions", {.text = "凉面", .tool = "article"}, {}},
       {"search of one character", {.text = "面"}, {"Other_Account", "qingliu_zahuo", "link-1"}},
       {"search in an input, letter case ignored", {.text = "short_link"},
        {"https://mp.weixin.qq.com/s/Short_Link"}},
@@ -389,17 +405,135 @@ TEST(HistoryStore, AFileOfTheFirstLayoutIsMigratedWithEveryRow) {
   EXPECT_TRUE(added);
 }
 
+// Letter case as searches have always treated it: ASCII letters are folded
+// at every length; other letters (Greek, full-width Latin) only in a search
+// of three characters or more.
+TEST(HistoryStore, SearchesFoldLetterCaseAsBefore) {
+  TempFolder dir;
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(dir.File("h.sqlite3"))) << store.Error();
+  LookupRecord r = Make(100, "article", "link-1", "ok", "ΩΜΕΓΑ小馆", "ＷｅＣｈａｔ周刊 AbC");
+  ASSERT_TRUE(store.Record(r)) << store.Error();
+  struct Case {
+    const char* name;
+    std::string text;
+    bool found;
+  };
+  const Case cases[] = {
+      {"one ASCII letter", "b", true},          {"two ASCII letters", "bc", true},
+      {"three ASCII letters", "abc", true},     {"two Greek letters as written", "ΩΜ", true},
+      {"two Greek letters folded", "ωμ", false}, {"three Greek letters folded", "ωμε", true},
+      {"two full-width folded", "ｗｅ", false},  {"three full-width folded", "ｗｅｃ", true},
+      {"one Greek letter folded", "ω", false},  {"one Greek letter as written", "Ω", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = store.Find({.text = c.text});
+    ASSERT_TRUE(found) << store.Error();
+    EXPECT_EQ(found->size(), c.found ? 1u : 0u);
+  }
+}
+
+// Files of every earlier layout, made as those programs made them, with
+// rows in every text field: after opening, each row is found by a search
+// of one, two and more characters taken from each of its fields.
+TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
+  TempFolder dir;
+  std::vector<LookupRecord> rows;
+  for (int n = 0; n < 12; ++n) {
+    const std::string k = std::to_string(n);
+    LookupRecord r = Make(1000 + n, "article", "https://mp.weixin.qq.com/s/In" + k + "Put", "ok",
+                          "柳" + k + "铺", "阳春面第" + k + "篇");
+    r.originalId = "gh_0" + k + "abc";
+    r.wechatNumber = "Qing" + k + "Liu";
+    r.summary = "面馆" + k + "开张";
+    r.permanentLink = "https://mp.weixin.qq.com/s?__biz=Mz&mid=" + k + "77";
+    rows.push_back(r);
+  }
+  // Layout 2 as that program made it: its own two steps.
+  auto makeLayout = [&](int version) {
+    const std::string path = dir.File("layout" + std::to_string(version) + ".sqlite3");
+    Database db = Database::Open(path);
+    EXPECT_TRUE(db.Execute("PRAGMA journal_mode = WAL")) << db.Error();
+    for (int step = 0; step < version; ++step) {
+      EXPECT_TRUE(db.Execute(Migrations()[static_cast<std::size_t>(step)])) << db.Error();
+    }
+    EXPECT_TRUE(db.Execute("PRAGMA user_version = " + std::to_string(version)));
+    for (const auto& r : rows) {
+      Statement insert(db, version == 1
+                               ? "INSERT INTO lookups(checked_at, tool, input, status, original_id, "
+                                 "wechat_number, nickname, title, permanent_link, fields) VALUES "
+                                 "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?10, json_object('summary', ?9))"
+                               : "INSERT INTO lookups(checked_at, tool, input, status, original_id, "
+                                 "wechat_number, nickname, title, summary, permanent_link) VALUES "
+                                 "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+      insert.Bind(1, r.checkedAt);
+      insert.Bind(2, r.tool);
+      insert.Bind(3, r.input);
+      insert.Bind(4, r.status);
+      insert.Bind(5, r.originalId);
+      insert.Bind(6, r.wechatNumber);
+      insert.Bind(7, r.nickname);
+      insert.Bind(8, r.title);
+      insert.Bind(9, r.summary);
+      insert.Bind(10, r.permanentLink);
+      EXPECT_EQ(insert.Step(), SQLITE_DONE) << db.Error();
+    }
+    return path;
+  };
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE("layout " + std::to_string(version));
+    const std::string path = makeLayout(version);
+    HistoryStore store;
+    ASSERT_TRUE(store.Open(path)) << store.Error();
+    {
+      Database db = Database::Open(path);
+      EXPECT_EQ(FileSchemaVersion(db), SchemaVersion());
+    }
+    for (const auto& r : rows) {
+      const std::string fields[] = {r.input, r.originalId, r.wechatNumber, r.nickname,
+                                    r.title, r.summary,    r.permanentLink};
+      for (const auto& field : fields) {
+        // The field's distinct part (the number) with its neighbours: one,
+        // two, three characters and the whole field, in other letter case.
+        const std::size_t at = field.find(std::to_string(&r - rows.data()));
+        ASSERT_NE(at, std::string::npos) << field;
+        const std::string parts[] = {Characters(field, at, 1), Characters(field, at, 2),
+                                     Characters(field, at, 3), field};
+        for (std::string part : parts) {
+          for (char& c : part) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          }
+          SCOPED_TRACE(part);
+          bool seen = false;
+          ASSERT_TRUE(store.ForEach({.text = part}, [&](const LookupRecord& got) {
+            seen = seen || got.input == r.input;
+            return true;
+          })) << store.Error();
+          EXPECT_TRUE(seen) << "not found by a search of " << part;
+        }
+      }
+    }
+    // Rows written after the change are in the index too.
+    LookupRecord r = Make(5000, "article", "link-new", "ok", "", "冷饮");
+    ASSERT_TRUE(store.Record(r)) << store.Error();
+    EXPECT_EQ(Inputs(*store.Find({.text = "冷饮"})), std::vector<std::string>{"link-new"});
+  }
+}
+
 TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
   TempFolder dir;
   struct Case {
     const char* name;
     std::string bytes;  // "" : an SQLite file of a newer layout
     const char* errorPart;
+    HistoryStore::Failure kind;
+    int databaseCode;  // kind kDatabase
   };
   const Case cases[] = {
-      {"a newer program's file", "", "newer"},
+      {"a newer program's file", "", "newer", HistoryStore::Failure::kNewerLayout, 0},
       {"no SQLite file", std::string("plain text, not a database\n") + std::string(5000, 'x'),
-       "not a database"},
+       "not a database", HistoryStore::Failure::kDatabase, SQLITE_NOTADB},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -414,6 +548,10 @@ TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
     HistoryStore store;
     EXPECT_FALSE(store.Open(path));
     EXPECT_NE(store.Error().find(c.errorPart), std::string::npos) << store.Error();
+    EXPECT_EQ(store.LastFailure(), c.kind);
+    if (c.kind == HistoryStore::Failure::kDatabase) {
+      EXPECT_EQ(store.DatabaseCode(), c.databaseCode);
+    }
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(std::filesystem::file_size(path), before);
     if (c.bytes.empty()) {
@@ -421,6 +559,37 @@ TEST(HistoryStore, FilesItMustNotWriteOverAreLeftAlone) {
       EXPECT_EQ(FileSchemaVersion(db), 99);
     }
   }
+}
+
+// Each failure says its kind, so that the window and gavrel-cli can word it.
+TEST(HistoryStore, FailuresSayTheirKind) {
+  TempFolder dir;
+  {
+    const std::string blocker = dir.File("a-file");
+    std::ofstream(blocker) << "x";
+    HistoryStore store;
+    EXPECT_FALSE(store.Open(blocker + "/history.sqlite3"));
+    EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kFolder) << store.Error();
+  }
+  {
+    HistoryStore store;
+    EXPECT_FALSE(store.Open(dir.File("")));
+    EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kDatabase) << store.Error();
+    EXPECT_EQ(store.DatabaseCode(), SQLITE_CANTOPEN) << store.Error() << " (a folder)";
+  }
+  // Another program holds the write lock longer than the busy time-out.
+  const std::string path = dir.File("h.sqlite3");
+  constexpr int kBusyMs = 50;
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path, kBusyMs)) << store.Error();
+  Database other = Database::Open(path);
+  ASSERT_TRUE(other.Execute("BEGIN IMMEDIATE")) << other.Error();
+  LookupRecord r = Make(1, "article", "x", "ok");
+  EXPECT_FALSE(store.Record(r));
+  EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kDatabase) << store.Error();
+  EXPECT_EQ(store.DatabaseCode(), SQLITE_BUSY) << store.Error();
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
+  EXPECT_TRUE(store.Record(r)) << store.Error();
 }
 
 TEST(DataFolder, FollowsXdgDataHomeThenHome) {
@@ -464,6 +633,7 @@ TEST(HistoryStore, NoPathIsAFailureThatSaysSo) {
   HistoryStore store;
   EXPECT_FALSE(store.Open(""));
   EXPECT_NE(store.Error(), "");
+  EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kNoFolder);
   LookupRecord r = Make(1, "article", "x", "ok");
   EXPECT_FALSE(store.Record(r)) << "a closed store writes nothing";
   EXPECT_FALSE(store.Find({}).has_value());

@@ -1,0 +1,142 @@
+// The history's pair tokenizer inside a real FTS5 table: the pairs a text
+// gives, folded as SQLite's trigram tokenizer folds them, and searches of
+// every length over the table finding exactly the texts that hold them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "history/gram_tokenizer.h"
+#include "history/sqlite_handles.h"
+
+namespace gavrel::history {
+namespace {
+
+class PairTable {
+ public:
+  PairTable() : db_(Database::Open(":memory:")) {
+    std::string why;
+    registered_ = RegisterGramTokenizer(db_, &why);
+    error_ = why;
+    if (registered_) {
+      registered_ = db_.Execute(
+          "CREATE VIRTUAL TABLE t USING fts5(x, tokenize='gavrel_grams');"
+          "CREATE VIRTUAL TABLE terms USING fts5vocab(t, 'instance');");
+      if (!registered_) error_ = db_.Error();
+    }
+  }
+  [[nodiscard]] bool Ready() const { return registered_; }
+  [[nodiscard]] const std::string& Error() const { return error_; }
+  Database& Db() { return db_; }
+
+  // The tokens of text as stored, in order.
+  std::vector<std::string> Pairs(const std::string& text) {
+    (void)db_.Execute("DELETE FROM t");
+    Statement insert(db_, "INSERT INTO t(x) VALUES (?1)");
+    insert.Bind(1, text);
+    EXPECT_EQ(insert.Step(), SQLITE_DONE) << db_.Error();
+    Statement read(db_, "SELECT term FROM terms ORDER BY offset");
+    std::vector<std::string> pairs;
+    while (read.Step() == SQLITE_ROW) pairs.push_back(read.Text(0));
+    return pairs;
+  }
+
+ private:
+  Database db_;
+  bool registered_ = false;
+  std::string error_;
+};
+
+TEST(GramTokenizer, CutsEveryPairFoldedAsTheTrigramTokenizerFolds) {
+  PairTable table;
+  ASSERT_TRUE(table.Ready()) << table.Error();
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"empty", "", {}},
+      {"one character", "面", {}},
+      {"one ASCII letter", "A", {}},
+      {"two characters", "面馆", {"面馆"}},
+      {"three", "阳春面", {"阳春", "春面"}},
+      {"ASCII letters folded", "AbC", {"ab", "bc"}},
+      {"full-width letters folded", "ＷｅＣ", {"ｗｅ", "ｅｃ"}},
+      {"Greek folded", "ΩΜ", {"ωμ"}},
+      {"mixed scripts", "第9篇", {"第9", "9篇"}},
+      {"spaces and marks are characters", "a b", {"a ", " b"}},
+      {"four-byte characters", "𠀀𠀁x", {"𠀀𠀁", "𠀁x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(table.Pairs(c.text), c.want);
+  }
+}
+
+TEST(GramTokenizer, BytesThatAreNoUtf8AreOneCharacterEach) {
+  PairTable table;
+  ASSERT_TRUE(table.Ready()) << table.Error();
+  const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD, as the trigram tokenizer reads them
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"a stray continuation byte (read as U+0080)", "\x80面馆", {"\xC2\x80面", "面馆"}},
+      {"a byte no UTF-8 starts with", "\xFF面馆", {replaced + "面", "面馆"}},
+      {"a cut character at the end", "面馆\xE9", {"面馆", "馆" + replaced}},
+      {"only a cut character", "\xE9\x9D", {}},
+      // LIKE and the trigram tokenizer end a text at a zero byte; so does the index.
+      {"a zero byte ends the text", std::string("面馆\0阳春", 13), {"面馆"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(table.Pairs(c.text), c.want);
+  }
+}
+
+// Each search, of any length from two characters, finds exactly the rows
+// whose text holds it, letters folded; a row-by-row reading is the judge.
+TEST(GramTokenizer, APhraseOfPairsFindsExactlyTheTextsHoldingIt) {
+  PairTable table;
+  ASSERT_TRUE(table.Ready()) << table.Error();
+  const std::vector<std::string> texts = {
+      "春日里的一碗阳春面 第12篇", "老街口那家面馆，开了三十年", "阳春", "面阳春面",
+      "https://mp.weixin.qq.com/s?__biz=MzI0&mid=22", "Short_Link", "qingliu_42",
+      "aaaa", "面面面",
+  };
+  for (const auto& text : texts) {
+    Statement insert(table.Db(), "INSERT INTO t(x) VALUES (?1)");
+    insert.Bind(1, text);
+    ASSERT_EQ(insert.Step(), SQLITE_DONE) << table.Db().Error();
+  }
+  auto lower = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+  };
+  const std::vector<std::string> searches = {
+      "阳春", "阳春面", "春面 ", "面馆", "馆，开", "第12篇", "12", "面面", "面面面", "面面面面",
+      "aa",   "aaa",    "aaaaa", "SHORT", "t_l",  "mid=22", "=2",  "qq.COM", "冷饮", "春阳",
+  };
+  for (const auto& search : searches) {
+    SCOPED_TRACE(search);
+    std::string phrase = "\"" + search + "\"";
+    Statement find(table.Db(), "SELECT x FROM t WHERE t MATCH ?1 ORDER BY rowid");
+    find.Bind(1, phrase);
+    std::vector<std::string> got;
+    for (int rc = find.Step(); rc == SQLITE_ROW; rc = find.Step()) got.push_back(find.Text(0));
+    std::vector<std::string> want;
+    for (const auto& text : texts) {
+      if (lower(text).find(lower(search)) != std::string::npos) want.push_back(text);
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
+}  // namespace
+}  // namespace gavrel::history
