@@ -2,6 +2,8 @@
 #include "cli/history_recorder.h"
 
 #include <cstdio>
+#include <system_error>
+#include <utility>
 
 #include "cli/messages.h"
 #include "cli/wall_clock.h"
@@ -25,10 +27,66 @@ void HistoryRecorder::Warn(HistoryStep step) {
   std::fflush(stderr);
 }
 
+HistoryRecorder::~HistoryRecorder() {
+  Flush();
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
 void HistoryRecorder::Add(const BatchRecord& record) {
   if (!usable_ || record.repeated || record.carried) return;
   history::LookupRecord kept = history::HistoryRecordOf(tool_, record, NowSeconds());
-  if (!store_.Record(kept)) Warn(HistoryStep::kWrite);
+  if (!writer_.joinable() && !inline_) {
+    try {
+      writer_ = std::thread([this] { WriteAll(); });
+    } catch (const std::system_error&) {
+      inline_ = true;  // no thread to be had: written here, as it comes
+    }
+  }
+  if (inline_) {
+    if (!store_.Record(kept)) Warn(HistoryStep::kWrite);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  WaitWritten(lock);
+  pending_ = std::move(kept);
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void HistoryRecorder::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  WaitWritten(lock);
+}
+
+void HistoryRecorder::WaitWritten(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return !pending_ && !writing_; });
+  if (!failed_) return;
+  failed_ = false;
+  // The writing thread is idle: the store still holds the failure.
+  Warn(HistoryStep::kWrite);
+}
+
+void HistoryRecorder::WriteAll() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return pending_.has_value() || stopping_; });
+    if (!pending_) return;  // stopping, nothing left
+    history::LookupRecord kept = std::move(*pending_);
+    pending_.reset();
+    writing_ = true;
+    lock.unlock();
+    const bool written = store_.Record(kept);
+    lock.lock();
+    writing_ = false;
+    failed_ = failed_ || !written;
+    changed_.notify_all();
+  }
 }
 
 std::size_t HistoryRecorder::TakeKnown(const std::vector<std::string>& inputs, int days,

@@ -222,6 +222,7 @@ int RunProgram(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const BatchResult result =
       RunBatch(setup, list.inputs, std::move(options), sink, progress, cancel);
+  history.Flush();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (workbook) {

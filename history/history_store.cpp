@@ -97,6 +97,7 @@ bool HistoryStore::Fail(const std::string& what) {
 }
 
 bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
+  insert_.reset();
   db_ = Database();
   error_.clear();
   if (path.empty()) {
@@ -154,10 +155,16 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
 
 bool HistoryStore::Record(LookupRecord& record) {
   error_.clear();
-  Statement s(db_,
-              "INSERT INTO lookups(checked_at, tool, input, status, original_id, wechat_number, "
-              "nickname, title, summary, permanent_link, fields) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  // Prepared once for the store and used again for every record: a batch
+  // records one lookup after another. Each record is still its own
+  // transaction, committed when the step is done.
+  if (!insert_ || !insert_->IsValid()) {
+    insert_.emplace(db_,
+                    "INSERT INTO lookups(checked_at, tool, input, status, original_id, "
+                    "wechat_number, nickname, title, summary, permanent_link, fields) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  }
+  Statement& s = *insert_;
   s.Bind(1, record.checkedAt);
   s.Bind(2, record.tool);
   s.Bind(3, record.input);
@@ -169,7 +176,10 @@ bool HistoryStore::Record(LookupRecord& record) {
   s.Bind(9, record.summary);
   s.Bind(10, record.permanentLink);
   s.Bind(11, ValuesJson(record.values));
-  if (s.Step() != SQLITE_DONE) return Fail("cannot write to the history");
+  const bool written = s.Step() == SQLITE_DONE;
+  if (!written) Fail("cannot write to the history");
+  s.Reset();
+  if (!written) return false;
   record.id = sqlite3_last_insert_rowid(db_.Get());
   return true;
 }

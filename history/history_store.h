@@ -159,6 +159,8 @@ class HistoryStore {
  private:
   bool Fail(const std::string& what);
   Database db_;
+  // Record's statement, prepared on first use; finalized before db_ closes.
+  std::optional<Statement> insert_;
   std::string error_;
   Failure failure_ = Failure::kNone;
   int databaseCode_ = 0;

@@ -73,6 +73,21 @@ CURLM* CurlHolder::Multi() {
   return multi_;
 }
 
+void CurlHolder::AdoptMulti(CURLM* multi) {
+  if (multi == nullptr) return;
+  if (multi_ != nullptr) {
+    curl_multi_cleanup(multi);
+    return;
+  }
+  multi_ = multi;
+}
+
+CURLM* CurlHolder::GiveUpMulti() {
+  if (attached_) curl_multi_remove_handle(multi_, easy_);
+  attached_ = false;
+  return std::exchange(multi_, nullptr);
+}
+
 void CurlHolder::Release() {
   if (attached_) curl_multi_remove_handle(multi_, easy_);
   attached_ = false;

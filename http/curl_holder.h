@@ -52,6 +52,12 @@ class CurlHolder {
   [[nodiscard]] CURL* Easy() const { return easy_; }
   // Made on first use; nullptr when libcurl cannot make one.
   [[nodiscard]] CURLM* Multi();
+  // Takes over multi (owned from now on) as the multi handle, when none was
+  // made yet; otherwise multi is cleaned up. nullptr is ignored.
+  void AdoptMulti(CURLM* multi);
+  // Takes the easy handle out of the multi handle and gives the multi handle
+  // up to the caller (nullptr when none was made).
+  [[nodiscard]] CURLM* GiveUpMulti();
   // The error buffer installed as CURLOPT_ERRORBUFFER ("" when none).
   [[nodiscard]] const char* ErrorText() const { return errors_.get(); }
 

@@ -4,7 +4,8 @@
 // iconv itself (one conversion of all BMP characters in order, then split by
 // GB18030's self-delimiting byte layout), so both paths agree by
 // construction. Characters beyond the BMP use GB18030's linear four-byte
-// formula. One cheap pass bounds the output size, one pass decodes.
+// formula. One pass decodes, through a small buffer, and stops at the first
+// zero byte.
 #include "http/utf8_page.h"
 
 #include <array>
@@ -93,39 +94,17 @@ std::uint32_t Supplementary(std::uint32_t cp) {
   return b1 | (b2 << 8) | (b3 << 16) | (b4 << 24);
 }
 
-// The number of bytes of x whose bit 7 is set, when no other bit is: the
-// bits moved down to bit 0 and summed by one multiplication (std::popcount
-// would be a library call on the baseline x86-64 target).
-[[gnu::always_inline]] inline std::size_t CountTopBits(std::uint64_t x) {
-  return static_cast<std::size_t>(((x >> 7) * 0x0101010101010101ull) >> 56);
-}
+// Bit 7 of each byte of a word.
+constexpr std::uint64_t kTop = 0x8080808080808080ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 
-// How much longer than [p, end) its GB18030 form can be: 2 for each lead
-// byte of a two-byte sequence (C0-DF), 1 for each longer one (E0-FF).
-// Counted eight bytes at a time: bit 7 of each byte of w & (w << 1) is set
-// when the byte is C0 or above, of w & (w << 1) & (w << 2) when E0 or above.
-std::size_t GrowthBound(const unsigned char* p, const unsigned char* end) {
-  constexpr std::uint64_t kTop = 0x8080808080808080ull;
-  std::size_t twoPlus = 0, threePlus = 0;
-  for (; end - p >= 8; p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    const std::uint64_t c0 = w & (w << 1) & kTop;
-    twoPlus += CountTopBits(c0);
-    threePlus += CountTopBits(c0 & (w << 2));
-  }
-  for (; p < end; ++p) {
-    twoPlus += *p >= 0xC0;
-    threePlus += *p >= 0xE0;
-  }
-  return 2 * twoPlus - threePlus;
-}
-
-// True when the 8 bytes at p are all ASCII (zero bytes are ruled out before).
-[[gnu::always_inline]] inline bool AsciiWord(const unsigned char* p) {
+// True when the 8 bytes at p are all ASCII and none of them is zero.
+[[gnu::always_inline]] inline bool PlainAsciiWord(const unsigned char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
-  return (w & 0x8080808080808080ull) == 0;
+  // A byte of w - kOnes keeps bit 7 clear only when the byte was 01-80 (a
+  // zero borrows); with w's own bit 7 clear too, the byte was 01-7F.
+  return ((w | (w - kOnes)) & kTop) == 0;
 }
 
 [[gnu::always_inline]] inline bool Cont(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -138,6 +117,81 @@ std::size_t GrowthBound(const unsigned char* p, const unsigned char* end) {
       static_cast<unsigned char>(code >> 16), static_cast<unsigned char>(code >> 24)};
   std::memcpy(o, bytes, 4);
   return o + LengthOf(code);
+}
+
+// The output is made in a small buffer that stays in the cache and is
+// appended to the result in blocks: a Text sized up front would be filled
+// with zeros first, a pass over the whole page for nothing. Input is taken in
+// slices short enough that a slice's output always fits the buffer: a byte
+// of input gives at most two of output (a two-byte sequence four), and a
+// sequence begun before the slice's end may run three bytes past it; Put
+// stores four bytes where it may keep fewer.
+constexpr std::size_t kSlice = 4096;
+constexpr std::size_t kBlock = 2 * (kSlice + 3) + 4;
+
+enum class Step { kGoOn, kZero, kFail };
+
+// Decodes the sequences that start in [p, sliceEnd) (the last may end before
+// stop) into o; p and o are moved on. kZero when a zero byte ended the text,
+// kFail on a sequence iconv must see.
+Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
+                 const unsigned char* stop, char*& o) {
+  while (p < sliceEnd) {
+    if (sliceEnd - p >= 8 && PlainAsciiWord(p)) {
+      std::memcpy(o, p, 8);
+      o += 8;
+      p += 8;
+      continue;
+    }
+    const unsigned char b0 = *p;
+    if (b0 < 0x80) {
+      if (b0 == 0) return Step::kZero;
+      *o++ = static_cast<char>(b0);
+      ++p;
+      continue;
+    }
+    if ((b0 & 0xF0) == 0xE0) {
+      // Chinese text comes in runs of three-byte characters: a whole run is
+      // taken here. Encoded surrogates find no entry in the table.
+      // From U+0800 on a character is two bytes in GB18030 or four, nearly
+      // always two: that case is a branch of its own, so that where the next
+      // character goes does not wait for this one's table entry.
+      do {
+        if (stop - p < 3 || !Cont(p[1]) || !Cont(p[2])) return Step::kFail;
+        const std::uint32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        const std::uint32_t code = table[cp];
+        if (cp < 0x800 || code == kUnmapped) return Step::kFail;
+        if (code <= 0xFFFF) [[likely]] {
+          o[0] = static_cast<char>(code);
+          o[1] = static_cast<char>(code >> 8);
+          o += 2;
+        } else {
+          o = Put(o, code);
+        }
+        p += 3;
+      } while (p < sliceEnd && (*p & 0xF0) == 0xE0);
+      continue;
+    }
+    std::uint32_t cp;
+    unsigned n;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      if (stop - p < 2 || !Cont(p[1])) return Step::kFail;
+      cp = ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      n = 2;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      if (stop - p < 4 || !Cont(p[1]) || !Cont(p[2]) || !Cont(p[3])) return Step::kFail;
+      cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+      if (cp < 0x10000 || cp > 0x10FFFF) return Step::kFail;
+      n = 4;
+    } else {
+      return Step::kFail;  // a continuation byte, C0, C1 or F5-FF where a character starts
+    }
+    const std::uint32_t code = cp <= 0xFFFF ? table[cp] : Supplementary(cp);
+    if (code == kUnmapped) return Step::kFail;
+    o = Put(o, code);
+    p += n;
+  }
+  return Step::kGoOn;
 }
 
 }  // namespace
@@ -159,64 +213,20 @@ std::optional<Text> DecodeUtf8Page(const Bytes& body) {
   const BmpTable* table = BmpTable::Get();
   if (table == nullptr) return std::nullopt;
   const unsigned char* p = body.data();
-  const void* zero = body.empty() ? nullptr : std::memchr(p, 0, body.size());
-  const unsigned char* stop =
-      zero != nullptr ? static_cast<const unsigned char*>(zero) : p + body.size();
-
-  // An upper bound of the output: a two-byte sequence may become four bytes,
-  // a three-byte one four; plus room for one whole four-byte store.
-  const std::size_t bound = static_cast<std::size_t>(stop - p) + GrowthBound(p, stop) + 4;
-  Text out(bound, '\0');
-  char* o = out.data();
-
-  while (p < stop) {
-    if (stop - p >= 8 && AsciiWord(p)) {
-      std::memcpy(o, p, 8);
-      o += 8;
-      p += 8;
-      continue;
-    }
-    const unsigned char b0 = *p;
-    if (b0 < 0x80) {
-      *o++ = static_cast<char>(b0);
-      ++p;
-      continue;
-    }
-    std::uint32_t cp;
-    unsigned n;
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-      // Chinese text comes in runs of three-byte characters: a whole run
-      // is taken here.
-      do {
-        if (stop - p < 3 || !Cont(p[1]) || !Cont(p[2])) return std::nullopt;
-        cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        const std::uint32_t code = (*table)[cp];
-        if (code == kUnmapped) return std::nullopt;
-        o = Put(o, code);
-        p += 3;
-      } while (p < stop && *p >= 0xE0 && *p <= 0xEF);
-      continue;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      if (stop - p < 2 || !Cont(p[1])) return std::nullopt;
-      cp = ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-      n = 2;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      if (stop - p < 4 || !Cont(p[1]) || !Cont(p[2]) || !Cont(p[3])) return std::nullopt;
-      cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-      if (cp < 0x10000 || cp > 0x10FFFF) return std::nullopt;
-      n = 4;
-    } else {
-      return std::nullopt;  // a continuation byte, C0, C1 or F5-FF where a character starts
-    }
-    const std::uint32_t code = cp <= 0xFFFF ? (*table)[cp] : Supplementary(cp);
-    if (code == kUnmapped) return std::nullopt;
-    o = Put(o, code);
-    p += n;
+  const unsigned char* const stop = p + body.size();
+  Text out;
+  // Chinese text shrinks (three bytes become two); markup keeps its size.
+  // A page that grows is appended to beyond this.
+  out.reserve(body.size());
+  std::array<char, kBlock> block;
+  for (;;) {
+    char* o = block.data();
+    const unsigned char* sliceEnd = stop - p > static_cast<std::ptrdiff_t>(kSlice) ? p + kSlice : stop;
+    const Step step = DecodeSlice(*table, p, sliceEnd, stop, o);
+    if (step == Step::kFail) return std::nullopt;
+    out.append(block.data(), static_cast<std::size_t>(o - block.data()));
+    if (step == Step::kZero || p >= stop) return out;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
 }
 
 }  // namespace gavrel

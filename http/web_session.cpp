@@ -17,8 +17,15 @@ struct WebSession::Impl {
   CURLSH* share = nullptr;
   // One mutex per kind of shared data libcurl names (curl_lock_data).
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  // The last file of roots read, as read.
+  std::string rootsPath;
+  FileStamp rootsStamp;
+  std::string roots;
+
+  CURLM* spareMulti = nullptr;
 
   ~Impl() {
+    if (spareMulti != nullptr) curl_multi_cleanup(spareMulti);
     if (share != nullptr) curl_share_cleanup(share);
   }
 };
@@ -61,5 +68,34 @@ WebSession& WebSession::operator=(WebSession&& other) noexcept = default;
 bool WebSession::Valid() const { return impl_ != nullptr && impl_->share != nullptr; }
 
 CURLSH* WebSession::Share() const { return Valid() ? impl_->share : nullptr; }
+
+CURLM* WebSession::TakeMulti() {
+  if (impl_ == nullptr) return nullptr;
+  return std::exchange(impl_->spareMulti, nullptr);
+}
+
+void WebSession::KeepMulti(CURLM* multi) {
+  if (multi == nullptr) return;
+  if (impl_ == nullptr) {
+    curl_multi_cleanup(multi);
+    return;
+  }
+  if (impl_->spareMulti != nullptr) curl_multi_cleanup(impl_->spareMulti);
+  impl_->spareMulti = multi;
+}
+
+const std::string* WebSession::KeptRoots(const std::string& path, const FileStamp& stamp) const {
+  if (impl_ == nullptr || impl_->rootsPath.empty() || impl_->rootsPath != path ||
+      !(impl_->rootsStamp == stamp))
+    return nullptr;
+  return &impl_->roots;
+}
+
+void WebSession::KeepRoots(const std::string& path, const FileStamp& stamp, std::string pem) {
+  if (impl_ == nullptr) return;
+  impl_->rootsPath = path;
+  impl_->rootsStamp = stamp;
+  impl_->roots = std::move(pem);
+}
 
 }  // namespace gavrel

@@ -22,11 +22,20 @@
 // it; its open connections close with it.
 // A session that libcurl could not make (Valid() false) is ignored by
 // WebVisit: the calls run as without one.
+//
+// The session also keeps the multi handle of its last call that went well,
+// for the next call to drive its transfer with (a new one per call costs
+// system calls), and the text of the last file of trusted roots its
+// calls read (WebVisitArgs::caCertFile), so that a batch does not read the
+// same file for every request; the file is read again when its size or its
+// time of change is no longer the one it was read with.
 #pragma once
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace gavrel {
 
@@ -43,6 +52,25 @@ class WebSession {
   [[nodiscard]] bool Valid() const;
   // The share for CURLOPT_SHARE; nullptr when not Valid().
   [[nodiscard]] CURLSH* Share() const;
+
+  // The multi handle kept by KeepMulti, now the caller's to own (nullptr:
+  // none kept, or after a move from the session).
+  [[nodiscard]] CURLM* TakeMulti();
+  // Takes multi over (no easy handle may be in it) for a later TakeMulti;
+  // one is kept at most, any other is cleaned up. nullptr is ignored.
+  void KeepMulti(CURLM* multi);
+
+  // What identifies one version of a file: its size and time of change.
+  struct FileStamp {
+    std::uintmax_t size = 0;
+    std::int64_t changed = 0;  // in the file system's own ticks
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  };
+  // The roots kept for path when they were read from the file as stamp
+  // says it is now; nullptr otherwise (and after a move from the session).
+  [[nodiscard]] const std::string* KeptRoots(const std::string& path, const FileStamp& stamp) const;
+  // Keeps pem as the roots of path at stamp, in the place of any kept before.
+  void KeepRoots(const std::string& path, const FileStamp& stamp, std::string pem);
 
  private:
   struct Impl;

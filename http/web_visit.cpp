@@ -178,6 +178,24 @@ std::ifstream OpenByUtf8Name(const std::string& name) {
   }
 }
 
+// The size and time of change of the file of that UTF-8 name; nullopt when
+// either cannot be had.
+std::optional<WebSession::FileStamp> StampOf(const std::string& name) {
+  try {
+    const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    const auto changed = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return WebSession::FileStamp{.size = size,
+                                 .changed = static_cast<std::int64_t>(
+                                     changed.time_since_epoch().count())};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 bool ReadRootsFile(const Text& path, std::string& pem, std::string& why) {
   const std::string name = TextToUtf8(path);
   std::ifstream file = OpenByUtf8Name(name);
@@ -228,6 +246,9 @@ class Exchange {
           &Exchange::SetSession}) {
       if (Stage failed = (this->*stage)()) return Fail(*failed);
     }
+    // The session's multi handle from its last call, when there is one.
+    WebSession* session = a_.session != nullptr && a_.session->Valid() ? a_.session : nullptr;
+    if (session != nullptr) curl_.AdoptMulti(session->TakeMulti());
     TransferOutcome out =
         RunTransfer(curl_, {.idleLimit = std::chrono::milliseconds(timeoutMs_),
                             .followRedirects = !a_.disableRedirects,
@@ -235,6 +256,9 @@ class Exchange {
                             .viaProxy = !a_.proxy.empty(),
                             .cancel = a_.cancel,
                             .observer = &a_.observer});
+    // Only a transfer that went well leaves its multi handle to the next
+    // call: after a cancel or a failure a fresh one starts clean.
+    if (session != nullptr && !out.failure) session->KeepMulti(curl_.GiveUpMulti());
     a_.failure = out.kind;
     a_.errorDetail = IsAscii(out.detail) ? out.detail : Utf8ToText(out.detail);
     if (out.failure && *out.failure != EngineFailure::kRead) return Fail(*out.failure, out.kind);
@@ -302,24 +326,39 @@ class Exchange {
   // caller's file of roots in the place of the system's bundle file.
   Stage SetCertificates() {
     CURL* e = curl_.Easy();
-    std::string roots;
+    const std::string* roots = nullptr;
+    std::string readRoots;
     if (!a_.caCertFile.empty()) {
-      std::string why;
-      if (!ReadRootsFile(a_.caCertFile, roots, why)) {
-        a_.errorDetail = why;
-        failureKind_ = NetFailure::kCertificate;
-        return EngineFailure::kSend;
+      // A session keeps the file's text from one call to the next while the
+      // file stays as it was.
+      WebSession* session = a_.session != nullptr && a_.session->Valid() ? a_.session : nullptr;
+      const std::string name = TextToUtf8(a_.caCertFile);
+      const std::optional<WebSession::FileStamp> stamp =
+          session != nullptr ? StampOf(name) : std::nullopt;
+      if (stamp) roots = session->KeptRoots(name, *stamp);
+      if (roots == nullptr) {
+        std::string why;
+        if (!ReadRootsFile(a_.caCertFile, readRoots, why)) {
+          a_.errorDetail = why;
+          failureKind_ = NetFailure::kCertificate;
+          return EngineFailure::kSend;
+        }
+        readRoots += '\n';
+        roots = &readRoots;
+        if (stamp) {
+          session->KeepRoots(name, *stamp, std::move(readRoots));
+          roots = session->KeptRoots(name, *stamp);
+        }
       }
-      roots += '\n';
     }
     bool ok = Set(e, CURLOPT_SSL_VERIFYPEER, 1L) && Set(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (ok && !roots.empty()) {
-      curl_blob blob{roots.data(), roots.size(), CURL_BLOB_COPY};
+    if (ok && roots != nullptr) {
+      // libcurl copies the blob: the session may change what it keeps.
+      curl_blob blob{const_cast<char*>(roots->data()), roots->size(), CURL_BLOB_COPY};
       ok = curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK;
     }
     return ok ? kDone : Stage(EngineFailure::kCertificate);
   }
-
   // No cookie engine at all for an empty jar; curl's own for the exchange
   // (redirect hops included) otherwise.
   Stage SetCookies() {

@@ -10,6 +10,9 @@
 // Peak memory (ru_maxrss) of gavrel-cli is shown for 100 and for 1,000
 // pages: records are streamed out, so it should stay flat.
 // Run: build/tests/cli/cli_batch_benchmark [pages] [rounds]
+// To profile gavrel-cli over this server, put the profiler's command line in
+// GAVREL_BENCH_CLI_PREFIX (words split at spaces), e.g.
+// "valgrind --tool=callgrind --callgrind-out-file=/tmp/cg.%p".
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -91,9 +94,24 @@ int main(int argc, char** argv) {
   const auto [list, config] = listOf(pages);
   const auto [smallList, smallConfig] = listOf(std::max(1, pages / 10));
 
+  std::vector<std::string> prefix;
+  if (const char* words = std::getenv("GAVREL_BENCH_CLI_PREFIX")) {
+    std::string word;
+    for (const char* c = words;; ++c) {
+      if (*c == ' ' || *c == '\0') {
+        if (!word.empty()) prefix.push_back(word);
+        word.clear();
+        if (*c == '\0') break;
+      } else {
+        word += *c;
+      }
+    }
+  }
   auto cli = [&](const std::string& inputs) {
-    return Spawn({GAVREL_CLI_PATH, "article", "-q", "--json", "--interval", "0", "--cacert", ca,
+    std::vector<std::string> argv = prefix;
+    argv.insert(argv.end(), {GAVREL_CLI_PATH, "article", "-q", "--json", "--interval", "0", "--cacert", ca,
                   "--connect-to", route, "-i", inputs, "-o", "/dev/null"});
+    return Spawn(argv);
   };
   auto curl = [&](const std::string& cfg) {
     return Spawn({"curl", "-s", "-S", "--cacert", ca, "--connect-to", route, "-K", cfg});

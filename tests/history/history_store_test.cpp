@@ -109,6 +109,47 @@ TEST(HistoryStore, ARecordComesBackWithEveryValueInOrder) {
   EXPECT_EQ(found->front(), r);
 }
 
+// One store records many lookups in a row. A record refused while another
+// program holds the write lock must not stop the next one once the lock is
+// gone, and after the store is opened on another file its records go there
+// and every one of them is readable by another program at once.
+TEST(HistoryStore, RecordsInARowSurviveARefusedWriteAndAReopen) {
+  TempFolder dir;
+  const std::string first = dir.File("first.sqlite3"), second = dir.File("second.sqlite3");
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(first, 50)) << store.Error();
+  LookupRecord a = Make(1, "article", "a", "ok");
+  ASSERT_TRUE(store.Record(a)) << store.Error();
+  {
+    Database holder = Database::Open(first);
+    ASSERT_TRUE(holder.Execute("BEGIN IMMEDIATE"));
+    LookupRecord refused = Make(2, "article", "refused", "ok");
+    EXPECT_FALSE(store.Record(refused));
+    EXPECT_FALSE(store.Error().empty());
+    ASSERT_TRUE(holder.Execute("ROLLBACK"));
+  }
+  LookupRecord b = Make(3, "article", "b", "ok");
+  ASSERT_TRUE(store.Record(b)) << store.Error();
+  EXPECT_GT(b.id, a.id);
+  ASSERT_TRUE(store.Open(second)) << store.Error();
+  LookupRecord c = Make(4, "article", "c", "ok");
+  ASSERT_TRUE(store.Record(c)) << store.Error();
+
+  struct Case {
+    std::string path;
+    std::vector<std::string> inputs;  // newest first
+  };
+  const Case cases[] = {{first, {"b", "a"}}, {second, {"c"}}};
+  for (const Case& want : cases) {
+    SCOPED_TRACE(want.path);
+    HistoryStore reader;
+    ASSERT_TRUE(reader.Open(want.path)) << reader.Error();
+    const auto found = reader.Find({});
+    ASSERT_TRUE(found) << reader.Error();
+    EXPECT_EQ(Inputs(*found), want.inputs);
+  }
+}
+
 TEST(HistoryStore, QueriesFilterAndGiveNewestFirst) {
   TempFolder dir;
   HistoryStore store;

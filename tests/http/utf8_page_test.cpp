@@ -86,6 +86,59 @@ TEST(DecodeUtf8Page, Cases) {
   }
 }
 
+// The decoder works through the page in blocks of a few KB; a sequence cut
+// by a block's end, a zero byte or a bad byte there, and a page whose text
+// grows (two-byte sequences that become four bytes) must come out as iconv
+// has them. Each row is put behind ASCII padding of every length around the
+// block sizes, so that it straddles the boundary at each of its bytes.
+TEST(DecodeUtf8Page, SameAsIconvAcrossBlockBoundaries) {
+  struct Case {
+    const char* name;
+    std::string tail;
+    bool fast;  // false: left to iconv
+  };
+  const std::string grows = [] {  // U+00C0 is four bytes in GB18030
+    std::string s;
+    for (int i = 0; i < 6000; ++i) s += "\xC3\x80";
+    return s;
+  }();
+  const Case cases[] = {
+      {"three-byte Chinese", "\xE4\xB8\xAD\xE6\x96\x87x", true},
+      {"two-byte Cyrillic", "\xD0\x96\xD0\xB4", true},
+      {"four-byte emoji", "\xF0\x9F\x98\x80" "a", true},
+      {"four-byte beyond the BMP, last plane", "\xF4\x8F\xBF\xBF", true},
+      {"byte order mark", "\xEF\xBB\xBF", true},
+      {"U+FFFD itself", "\xEF\xBF\xBD", true},
+      {"zero byte inside a run of Chinese", std::string("\xE4\xB8\xAD\0\xE4\xB8\xAD", 7), true},
+      {"zero byte then a bad byte", std::string("a\0\xFF", 3), true},
+      {"zero byte cutting a sequence", std::string("\xE4\xB8\0", 3), false},
+      {"text that grows past the reserve", grows, true},
+      {"growing text then a bad byte", grows + "\xFF", false},
+      {"cut inside a three-byte sequence", "\xE4\xB8", false},
+      {"cut inside a four-byte sequence", "\xF0\x9F\x98", false},
+      {"cut inside a two-byte sequence", "\xD0", false},
+      {"lead byte followed by ASCII", "\xE4" "ab", false},
+      {"overlong three-byte form", "\xE0\x80\xAF", false},
+      {"overlong four-byte form", "\xF0\x8F\xBF\xBF", false},
+      {"encoded surrogate in a run", "\xE4\xB8\xAD\xED\xB0\x80", false},
+      {"private-use character GB18030 lacks (U+E78D)", "\xEE\x9E\x8D", false},
+      {"continuation byte alone", "\xBF", false},
+      {"C1 lead byte", "\xC1\xBF", false},
+      {"F5 lead byte", "\xF5\x80\x80\x80", false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t pad : {0u, 1u, 4093u, 4094u, 4095u, 4096u, 4097u, 8189u, 8190u, 8191u}) {
+      SCOPED_TRACE(std::string(c.name) + ", after " + std::to_string(pad) + " bytes");
+      const Bytes body = B(std::string(pad, 'p') + c.tail);
+      const std::optional<Text> fast = DecodeUtf8Page(body);
+      ASSERT_EQ(fast.has_value(), c.fast);
+      if (fast) {
+        EXPECT_TRUE(*fast == *DecodeCharset(body, "utf-8"));
+      }
+    }
+  }
+}
+
 TEST(IsUtf8Name, Cases) {
   EXPECT_TRUE(IsUtf8Name("utf-8"));
   EXPECT_TRUE(IsUtf8Name("UTF-8"));

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pages/article_page.h"
 #include "pages/field_checks.h"
@@ -120,6 +121,42 @@ TEST(ScanObjectProperties, OnlyTopLevelPropertiesAreVisited) {
     return true;
   });
   EXPECT_EQ(seen, "title=outer;link=y;");
+}
+
+// Occurrences of a needle in page text (GBK/GB18030 bytes): only those that
+// begin at a character count, in order, without overlap; the second byte of
+// a double-byte character that happens to spell the needle's start is no
+// occurrence. A visit that answers false ends the search.
+TEST(ForEachOccurrence, OccurrencesThatBeginAtACharacter) {
+  struct Case {
+    const char* name;
+    std::string text, needle;
+    std::vector<std::size_t> want;
+    std::size_t stopAfter = 0;  // 0: visit all
+  };
+  const Case cases[] = {
+      {"plain", "d.a d.b", "d.", {0, 4}},
+      {"second byte of a character", "\xB0" "d.x d.", "d.", {5}},
+      {"after a whole character", "\xB0\xA1" "d.", "d.", {2}},
+      {"after three high bytes", "\xB0\xA1\xB0" "d.d.", "d.", {5}},
+      {"no overlap", "d.d.d.", "d.", {0, 2, 4}},
+      {"overlapping needle", "aaaa", "aa", {0, 2}},
+      {"needle at the very end", "xx var ", "var ", {3}},
+      {"text shorter than the needle", "va", "var ", {}},
+      {"needle all letters", "xwindowwindow.", "window.", {7}},
+      {"second byte spells the start", "\x81w" "window.", "window.", {2}},
+      {"zero byte in the text", std::string("a\0d.", 4), "d.", {2}},
+      {"stops when told", "d.d.d.", "d.", {0, 2}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> seen;
+    pages::ForEachOccurrence(c.text, c.needle, [&](std::size_t at) {
+      seen.push_back(at);
+      return c.stopAfter == 0 || seen.size() < c.stopAfter;
+    });
+    EXPECT_EQ(seen, c.want);
+  }
 }
 
 }  // namespace
