@@ -4,7 +4,9 @@
 // connection). Both run as processes, alternately, a few rounds; the best
 // wall time of each is compared (goal: gavrel-cli at most 1.8 times curl).
 // gavrel-cli runs as a user's run does, keeping its lookup history, into a
-// throwaway data folder (XDG_DATA_HOME) rather than the user's own.
+// throwaway data folder (XDG_DATA_HOME) rather than the user's own;
+// GAVREL_BENCH_NO_HISTORY=1 runs it with --no-history, to show what the
+// history's recording adds.
 // For scale, the engine alone is timed too: the same addresses through
 // WebVisit with one WebSession, in this process, without reading the pages.
 // Peak memory (ru_maxrss) of gavrel-cli is shown for 100 and for 1,000
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> argv = prefix;
     argv.insert(argv.end(), {GAVREL_CLI_PATH, "article", "-q", "--json", "--interval", "0", "--cacert", ca,
                   "--connect-to", route, "-i", inputs, "-o", "/dev/null"});
+    if (std::getenv("GAVREL_BENCH_NO_HISTORY") != nullptr) argv.push_back("--no-history");
     return Spawn(argv);
   };
   auto curl = [&](const std::string& cfg) {
