@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "history/atom_feed.h"
 #include "history/history_rows.h"
@@ -31,6 +33,52 @@ std::string Value(const BatchRecord& record, std::string_view column) {
 constexpr std::string_view kShownColumns[] = {"original_id", "wechat_number", "nickname", "title",
                                               "publish_time", "permanent_link", "input"};
 constexpr int kTimeColumn = 5;  // 发布时间, counting 状态 as 0
+
+// The system's reasons an export meets, in Chinese; the others are
+// "系统错误 N".
+constexpr std::pair<std::errc, const char*> kSystemReasons[] = {
+    {std::errc::no_such_file_or_directory, "没有那个文件或目录"},
+    {std::errc::not_a_directory, "路径中有一段不是目录"},
+    {std::errc::is_a_directory, "这是一个目录"},
+    {std::errc::permission_denied, "权限不够"},
+    {std::errc::operation_not_permitted, "不允许这样操作"},
+    {std::errc::read_only_file_system, "文件系统是只读的"},
+    {std::errc::no_space_on_device, "磁盘空间不足"},
+    {std::errc::filename_too_long, "文件名太长"},
+    {std::errc::cross_device_link, "不能跨文件系统移动"},
+    {std::errc::device_or_resource_busy, "设备或资源正忙"},
+    {std::errc::io_error, "输入/输出出错"},
+};
+
+QString SystemReason(std::error_code error) {
+  if (!error) return QStringLiteral("写入失败");
+  for (const auto& [known, words] : kSystemReasons) {
+    if (error == known) return QString::fromUtf8(words);
+  }
+  return QStringLiteral("系统错误 %1").arg(error.value());
+}
+
+// Why a workbook was not written, in Chinese.
+QString XlsxFailureReason(const XlsxResult& done) {
+  using Failure = XlsxResult::Failure;
+  switch (done.failure) {
+    case Failure::kNone: break;
+    case Failure::kCannotCreate:
+    case Failure::kCannotMove: return SystemReason(done.systemError);
+    case Failure::kCannotStart: return QStringLiteral("无法开始建立工作簿");
+    case Failure::kCannotAddSheet: return QStringLiteral("无法在工作簿里加入工作表");
+    case Failure::kTooManyRows:
+      return QStringLiteral("行数超出一张工作表能容纳的上限（表头下 1,048,575 行）");
+    case Failure::kLibrary:
+      return QStringLiteral("Excel 工作簿库出错（libxlsxwriter 错误 %1）").arg(done.libraryError);
+  }
+  return SystemReason(done.systemError);
+}
+
+ExportResult XlsxExportResult(const QString& path, const XlsxResult& done) {
+  if (done.ok) return {true, {}};
+  return {false, QStringLiteral("无法写入文件 %1：%2").arg(path, XlsxFailureReason(done))};
+}
 
 ExportResult WriteWhole(const QString& path, const std::string& bytes) {
   QSaveFile file(path);
@@ -63,10 +111,7 @@ ExportResult ExportXlsx(const QString& path, const std::vector<BatchRecord>& rec
     }
     if (!writer.AddRow(cells)) break;
   }
-  const XlsxResult done = writer.Finish();
-  if (done.ok) return {true, {}};
-  return {false, QStringLiteral("无法写入文件 %1：%2")
-                     .arg(path, QString::fromStdString(done.detail))};
+  return XlsxExportResult(path, writer.Finish());
 }
 
 }  // namespace
@@ -111,10 +156,7 @@ ExportResult ExportHistoryRecords(const QString& path, const QStringList& header
       }
       if (!writer.AddRow(cells)) break;
     }
-    const XlsxResult done = writer.Finish();
-    if (done.ok) return {true, {}};
-    return {false, QStringLiteral("无法写入文件 %1：%2")
-                       .arg(path, QString::fromStdString(done.detail))};
+    return XlsxExportResult(path, writer.Finish());
   }
   RecordFormat format;
   if (suffix == QLatin1String("csv")) {

@@ -63,8 +63,7 @@ int WriteHistoryWorkbook(Language l, history::HistoryStore& store,
     return kHistoryError;
   }
   if (!added || !finished.ok) {
-    // The workbook library's reason is in its own (English) words.
-    Tell(Say(l, Message::kCannotWrite, {Quoted(file), finished.detail}));
+    Tell(Say(l, Message::kCannotWrite, {Quoted(file), XlsxProblemText(l, finished)}));
     return kOutputError;
   }
   if (!o.common.quiet) {

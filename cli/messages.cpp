@@ -209,6 +209,13 @@ constexpr std::array kTable = {
     Entry{Message::kBlockWait,
           "{1} met a block ({2}); trying again at {3} (in {4}), Ctrl+C to stop",
           "{1} 遇到拦截（{2}）；将在 {3}（{4} 后）重试，按 Ctrl+C 停止"},
+    Entry{Message::kWorkbookCannotStart, "cannot start the workbook", "无法开始建立工作簿"},
+    Entry{Message::kWorkbookCannotAddSheet, "cannot add the sheet", "无法在工作簿里加入工作表"},
+    Entry{Message::kWorkbookTooManyRows,
+          "more rows than a sheet holds (1,048,575 under the header)",
+          "行数超出一张工作表能容纳的上限（表头下 1,048,575 行）"},
+    Entry{Message::kWorkbookLibraryError, "the workbook library failed (libxlsxwriter error {1})",
+          "Excel 工作簿库出错（libxlsxwriter 错误 {1}）"},
 };
 
 static_assert(kTable.size() == static_cast<std::size_t>(Message::kLast) + 1,

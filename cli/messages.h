@@ -117,7 +117,11 @@ enum class Message {
   kFolderCannotMake,
   kRedirectTo,
   kBlockWait,
-  kLast = kBlockWait,
+  kWorkbookCannotStart,
+  kWorkbookCannotAddSheet,
+  kWorkbookTooManyRows,
+  kWorkbookLibraryError,
+  kLast = kWorkbookLibraryError,
 };
 
 // The text of message in language with its places filled: {n} becomes the

@@ -179,6 +179,21 @@ std::string FileProblemText(Language l, const FileProblem& p) {
   return Say(l, Message::kCannotWrite, {name, SystemErrorText(l, p.error)});
 }
 
+std::string XlsxProblemText(Language l, const XlsxResult& r) {
+  using Failure = XlsxResult::Failure;
+  switch (r.failure) {
+    case Failure::kNone: break;
+    case Failure::kCannotCreate:
+    case Failure::kCannotMove: return SystemErrorText(l, r.systemError);
+    case Failure::kCannotStart: return Say(l, Message::kWorkbookCannotStart);
+    case Failure::kCannotAddSheet: return Say(l, Message::kWorkbookCannotAddSheet);
+    case Failure::kTooManyRows: return Say(l, Message::kWorkbookTooManyRows);
+    case Failure::kLibrary:
+      return Say(l, Message::kWorkbookLibraryError, {std::to_string(r.libraryError)});
+  }
+  return r.ok ? std::string() : SystemErrorText(l, r.systemError);
+}
+
 std::string HistoryProblemText(Language l, HistoryStep step, const history::HistoryStore& store,
                                const std::string& path) {
   using Failure = history::HistoryStore::Failure;

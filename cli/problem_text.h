@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "cli/file_problem.h"
 #include "history/history_store.h"
+#include "lookups/xlsx_table.h"
 #include "text/user_language.h"
 
 namespace gavrel::cli {
@@ -36,6 +37,12 @@ namespace gavrel::cli {
 // through their portable meaning where they have one. An empty code gives
 // the words for "the write failed".
 [[nodiscard]] std::string SystemErrorText(Language language, std::error_code error);
+
+// Why a workbook could not be written, from the writer's typed failure: a
+// system error through SystemErrorText, libxlsxwriter's refusal by its
+// lxw_error code (its own English words stay in the result's detail, for
+// logs). ok gives "".
+[[nodiscard]] std::string XlsxProblemText(Language language, const XlsxResult& result);
 
 // What the program was doing with the history when it failed.
 enum class HistoryStep {

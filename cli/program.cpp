@@ -159,6 +159,12 @@ int RunProgram(int argc, char** argv) {
   // A workbook is built beside its file and put in place when complete.
   std::optional<XlsxTableWriter> workbook;
   if (format == OutputFormat::kXlsx) workbook.emplace(o.outputFile, XlsxRecordHeader(o.command));
+  if (workbook && !workbook->Status().ok) {
+    Tell(Say(l, Message::kNothingFetched,
+             {Say(l, Message::kCannotWrite,
+                  {Quoted(o.outputFile), XlsxProblemText(l, workbook->Status())})}));
+    return kOutputError;
+  }
   OutputSink sink;
   if (!workbook && !o.outputFile.empty() &&
       !(o.resume ? sink.OpenReplacement(o.outputFile)
@@ -229,7 +235,8 @@ int RunProgram(int argc, char** argv) {
     const XlsxResult written = workbook->Finish();
     if (!written.ok) {
       Tell(Say(l, Message::kWorkbookLost,
-               {Quoted(o.outputFile), written.detail, std::to_string(result.summary.records)}));
+               {Quoted(o.outputFile), XlsxProblemText(l, written),
+                std::to_string(result.summary.records)}));
       return kOutputError;
     }
   }

@@ -2,8 +2,10 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -46,6 +48,38 @@ std::string ErrorText(lxw_error error) { return lxw_strerror(error); }
 
 std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The system's last error; an empty code when it gave none.
+std::error_code LastSystemError() { return {errno, std::generic_category()}; }
+
+// Makes path an empty file, as libxlsxwriter opens it when the workbook is
+// closed; the system's reason when it cannot be made.
+std::error_code MakeEmptyFile(const std::string& path) {
+  errno = 0;
+  const std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
+  return file ? std::error_code() : LastSystemError();
+}
+
+using Failure = XlsxResult::Failure;
+
+XlsxResult Failed(Failure failure, std::string detail) {
+  XlsxResult result;
+  result.failure = failure;
+  result.detail = std::move(detail);
+  return result;
+}
+
+XlsxResult LibraryFailed(lxw_error error) {
+  XlsxResult result = Failed(Failure::kLibrary, ErrorText(error));
+  result.libraryError = static_cast<int>(error);
+  return result;
+}
+
+XlsxResult SystemFailed(Failure failure, std::error_code error, std::string detail) {
+  XlsxResult result = Failed(failure, std::move(detail));
+  result.systemError = error;
+  return result;
 }
 
 }  // namespace
@@ -92,12 +126,12 @@ struct XlsxTableWriter::State {
   lxw_row_t nextRow = 0;
   bool failed = false;
   std::optional<XlsxResult> finished;
-  std::string detail;
+  XlsxResult failure;  // the first failure, while failed
 
-  void Fail(std::string why) {
+  void Fail(XlsxResult why) {
     if (failed) return;
     failed = true;
-    detail = std::move(why);
+    failure = std::move(why);
   }
 
   bool Write(lxw_col_t column, const XlsxCell& cell) {
@@ -117,7 +151,7 @@ struct XlsxTableWriter::State {
         error = worksheet_write_datetime(sheet, nextRow, column, &at, time);
       }
     }
-    if (error != LXW_NO_ERROR) Fail(ErrorText(error));
+    if (error != LXW_NO_ERROR) Fail(LibraryFailed(error));
     return error == LXW_NO_ERROR;
   }
 
@@ -137,18 +171,24 @@ XlsxTableWriter::XlsxTableWriter(std::string path, std::span<const std::string> 
   State& s = *state_;
   s.path = std::move(path);
   s.partPath = s.path + ".part";
+  // Made first, so that a target that cannot be written fails here, in the
+  // system's words, before libxlsxwriter tries it at the end (and prints).
+  if (const std::error_code made = MakeEmptyFile(s.partPath)) {
+    s.Fail(SystemFailed(Failure::kCannotCreate, made, "cannot create the file: " + made.message()));
+    return;
+  }
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.use_zip64 = LXW_TRUE;
   s.book = workbook_new_opt(s.partPath.c_str(), &options);
   if (s.book == nullptr) {
-    s.Fail("cannot start the workbook");
+    s.Fail(Failed(Failure::kCannotStart, "cannot start the workbook"));
     return;
   }
   s.sheet = workbook_add_worksheet(s.book, XlsxCellText(sheetName).c_str());
   if (s.sheet == nullptr) s.sheet = workbook_add_worksheet(s.book, nullptr);
   if (s.sheet == nullptr) {
-    s.Fail("cannot add the sheet");
+    s.Fail(Failed(Failure::kCannotAddSheet, "cannot add the sheet"));
     return;
   }
   s.bold = workbook_add_format(s.book);
@@ -162,7 +202,7 @@ XlsxTableWriter::XlsxTableWriter(std::string path, std::span<const std::string> 
     worksheet_set_column(s.sheet, column, column, 20, nullptr);
     const lxw_error error =
         worksheet_write_string(s.sheet, 0, column, XlsxCellText(header[i]).c_str(), s.bold);
-    if (error != LXW_NO_ERROR) s.Fail(ErrorText(error));
+    if (error != LXW_NO_ERROR) s.Fail(LibraryFailed(error));
   }
   if (!header.empty()) {
     worksheet_freeze_panes(s.sheet, 1, 0);
@@ -178,7 +218,7 @@ bool XlsxTableWriter::AddRow(std::span<const XlsxCell> cells) {
   State& s = *state_;
   if (s.failed || s.finished) return false;
   if (s.nextRow >= kSheetRows) {
-    s.Fail("more rows than a sheet holds");
+    s.Fail(Failed(Failure::kTooManyRows, "more rows than a sheet holds"));
     return false;
   }
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -188,25 +228,38 @@ bool XlsxTableWriter::AddRow(std::span<const XlsxCell> cells) {
   return true;
 }
 
+XlsxResult XlsxTableWriter::Status() const {
+  const State& s = *state_;
+  if (s.finished) return *s.finished;
+  if (s.failed) return s.failure;
+  XlsxResult going;
+  going.ok = true;
+  return going;
+}
+
 XlsxResult XlsxTableWriter::Finish() {
   State& s = *state_;
   if (s.finished) return *s.finished;
   XlsxResult result;
   if (s.failed) {
     s.Discard();
-    result.detail = s.detail;
+    result = s.failure;
   } else {
+    errno = 0;
     const lxw_error closed = workbook_close(s.book);
+    const std::error_code closeError = LastSystemError();
     s.book = nullptr;
-    std::error_code moved;
-    if (closed != LXW_NO_ERROR) {
-      result.detail = ErrorText(closed);
+    if (closed == LXW_ERROR_CREATING_XLSX_FILE) {
+      // The file made at the start is gone or cannot be opened any more.
+      result = SystemFailed(Failure::kCannotCreate, closeError, ErrorText(closed));
+    } else if (closed != LXW_NO_ERROR) {
+      result = LibraryFailed(closed);
     } else {
-      std::filesystem::rename(PathOf(s.partPath),
-                              PathOf(s.path), moved);
-      if (moved) result.detail = moved.message();
+      std::error_code moved;
+      std::filesystem::rename(PathOf(s.partPath), PathOf(s.path), moved);
+      if (moved) result = SystemFailed(Failure::kCannotMove, moved, moved.message());
     }
-    result.ok = result.detail.empty();
+    result.ok = result.failure == Failure::kNone;
     if (!result.ok) s.Discard();
   }
   s.finished = result;

@@ -1,6 +1,6 @@
 // gavrel-cli's problems in the user's language, the program run as a
 // process: a table of cases for each kind (the arguments, the files, the
-// history, the watch list), each run under a Chinese locale and under the
+// workbooks, the history, the watch list), each run under a Chinese locale and under the
 // C locale, with the exit status and the whole line the user reads. None of
 // these runs asks the network: each stops before its first request.
 #include <sqlite3.h>
@@ -207,6 +207,36 @@ TEST(CliProblems, FileErrors) {
        "无法读取 \"{dir}/folder/\"：这是一个目录", "cannot read \"{dir}/folder/\": Is a directory"},
   };
   RunTable(cases, false, PrepareFiles);
+}
+
+// A file where a folder is named, and a folder where a workbook is to go.
+void PrepareWorkbookTargets(const TempDir& dir) {
+  dir.Write("file", "not a folder");
+  std::filesystem::create_directories(dir.Path() / "folder.xlsx" / "inside");
+}
+
+TEST(CliProblems, WorkbookErrors) {
+  const std::vector<Case> cases = {
+      {"a batch's workbook in a folder that is a file",
+       {"resolve", "-q", "--xlsx", "-o", "{dir}/file/out.xlsx", "htp:/x"}, 4,
+       "无法写入 \"{dir}/file/out.xlsx\"：路径中有一段不是目录；什么也没有查询",
+       "cannot write \"{dir}/file/out.xlsx\": Not a directory; nothing was fetched"},
+      {"a batch's workbook in a missing folder",
+       {"resolve", "-q", "-o", "{dir}/none/out.xlsx", "htp:/x"}, 4,
+       "无法写入 \"{dir}/none/out.xlsx\"：没有那个文件或目录；什么也没有查询",
+       "cannot write \"{dir}/none/out.xlsx\": No such file or directory; nothing was fetched"},
+      {"a batch's workbook over a folder", {"resolve", "-q", "-o", "{dir}/folder.xlsx", "htp:/x"},
+       4, "无法写入 \"{dir}/folder.xlsx\"：这是一个目录；1 条记录丢失",
+       "cannot write \"{dir}/folder.xlsx\": Is a directory; 1 records were lost"},
+      {"the history's workbook in a folder that is a file",
+       {"history", "-o", "{dir}/file/h.xlsx"}, 4,
+       "无法写入 \"{dir}/file/h.xlsx\"：路径中有一段不是目录",
+       "cannot write \"{dir}/file/h.xlsx\": Not a directory"},
+      {"the history's workbook over a folder", {"history", "-o", "{dir}/folder.xlsx"}, 4,
+       "无法写入 \"{dir}/folder.xlsx\"：这是一个目录",
+       "cannot write \"{dir}/folder.xlsx\": Is a directory"},
+  };
+  RunTable(cases, false, PrepareWorkbookTargets);
 }
 
 std::string HistoryFile(const TempDir& dir) {

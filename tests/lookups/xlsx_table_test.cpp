@@ -137,6 +137,51 @@ TEST_F(XlsxTableTest, AFailedExportSaysWhyAndLeavesNoFile) {
   EXPECT_EQ(writer.Finish().detail, done.detail);
 }
 
+// Each way a workbook fails, typed with the system's reason or the
+// library's code, and when it shows: a target that cannot be made fails as
+// the writer starts, before any row; nothing is left under the target's name
+// or beside it.
+TEST_F(XlsxTableTest, AFailureIsTypedWithItsReason) {
+  using Failure = XlsxResult::Failure;
+  { std::ofstream(dir_ / "file") << "not a folder"; }
+  fs::create_directories(dir_ / "folder.xlsx" / "inside");
+  const std::vector<XlsxCell> wide(16385, XlsxCell{1.0});  // one column more than a sheet has
+  struct Case {
+    const char* name;
+    const char* target;
+    std::vector<XlsxCell> row;
+    bool failsAtStart;
+    Failure failure;
+    std::error_code system;
+  };
+  const Case cases[] = {
+      {"a folder that is a file", "file/out.xlsx", {std::string("x")}, true,
+       Failure::kCannotCreate, std::make_error_code(std::errc::not_a_directory)},
+      {"a missing folder", "none/out.xlsx", {std::string("x")}, true, Failure::kCannotCreate,
+       std::make_error_code(std::errc::no_such_file_or_directory)},
+      {"a folder under the target's name", "folder.xlsx", {std::string("x")}, false,
+       Failure::kCannotMove, std::make_error_code(std::errc::is_a_directory)},
+      {"a cell the library refuses", "wide.xlsx", wide, false, Failure::kLibrary, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / c.target;
+    XlsxTableWriter writer(file.string(), std::vector<std::string>{"a"});
+    EXPECT_EQ(writer.Status().ok, !c.failsAtStart);
+    EXPECT_EQ(writer.Status().failure, c.failsAtStart ? c.failure : Failure::kNone);
+    EXPECT_EQ(writer.AddRow(c.row), c.failure == Failure::kCannotMove);
+    const XlsxResult done = writer.Finish();
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.failure, c.failure);
+    EXPECT_EQ(done.systemError, c.system);
+    EXPECT_EQ(done.libraryError != 0, c.failure == Failure::kLibrary);
+    EXPECT_FALSE(done.detail.empty());
+    EXPECT_FALSE(fs::is_regular_file(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    EXPECT_EQ(writer.Status().failure, c.failure);  // after Finish, its result
+  }
+}
+
 TEST_F(XlsxTableTest, AnAbandonedExportKeepsTheFileThatWasThere) {
   const fs::path file = dir_ / "kept.xlsx";
   { std::ofstream(file) << "the user's earlier file"; }
