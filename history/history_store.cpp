@@ -59,23 +59,11 @@ std::size_t CharacterCount(std::string_view utf8) {
   return n;
 }
 
-// The text index finds parts of two characters or more; one character is
-// looked for row by row.
-constexpr std::size_t kShortestIndexedSearch = 2;
-// Parts of this many characters are matched by the index's pairs, which
-// fold letter case beyond ASCII; such a match is checked again with LIKE,
-// which folds ASCII letters only, as a search of two characters always has.
+// Parts of this many characters or fewer are matched by the index's single
+// characters and pairs, which fold letter case beyond ASCII; such a match
+// is checked again with LIKE, which folds ASCII letters only, as a search
+// of one or two characters always has.
 constexpr std::size_t kPairSearch = 2;
-
-std::string PhraseQuery(std::string_view text) {
-  std::string phrase = "\"";
-  for (const char c : text) {
-    if (c == '"') phrase += '"';
-    phrase += c;
-  }
-  phrase += '"';
-  return phrase;
-}
 
 std::string LikePattern(std::string_view text) {
   std::string pattern = "%";
@@ -208,12 +196,15 @@ bool HistoryStore::ForEach(const HistoryQuery& query,
   }
   if (!query.text.empty()) {
     const std::size_t characters = CharacterCount(query.text);
-    if (characters >= kShortestIndexedSearch) {
+    // A search of one character with a zero byte in it is left to LIKE
+    // alone, as it always was: the index's expression cannot hold one.
+    const bool indexed = characters > 1 || query.text.find('\0') == std::string::npos;
+    if (indexed) {
       // "+id": walk the records newest first and test each against the
       // index's answer, so that a common word stops at the limit instead of
       // sorting every record that holds it.
       sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
-             bindText(PhraseQuery(query.text)) + ")";
+             bindText(GramSearchExpression(query.text)) + ")";
     }
     if (characters <= kPairSearch) {
       const std::string p = bindText(LikePattern(query.text));
