@@ -59,8 +59,11 @@ struct HistoryQuery {
   // summary or permanent link; "" for any. ASCII letter case is ignored,
   // and in a part of three characters or more the case of other letters
   // too (Greek, full-width Latin, ...). A part of any length is found
-  // through the text index, so a search costs about as much as the records
-  // it gives (with a limit, at most the records holding the part).
+  // through the text index, so a part few records hold is found at once in
+  // a large history. A part of one or two characters with a limit is first
+  // looked for among the newest records (four per record asked for), so a
+  // common one is found there without reading the index's list of every
+  // record that holds it.
   std::string text{};
   std::vector<std::string> statuses{};  // one of these; empty for any
   std::string tool{};                   // "" for any

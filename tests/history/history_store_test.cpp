@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -439,7 +440,10 @@ TEST(HistoryStore, SearchesFoldLetterCaseAsBefore) {
 // record in turn with LIKE gives (ASCII letter case folded; a part with
 // other characters not looked for in the ASCII columns), among them
 // characters that only end a field, fields of one character, bytes that
-// are no UTF-8 and a zero byte.
+// are no UTF-8 and a zero byte; whole, and a page of them at a time, where
+// two records checked at the same second stand either side of the newest
+// rows a page is first looked for in, and the record recorded last is the
+// oldest.
 TEST(HistoryStore, ShortSearchesFindWhatReadingEveryRecordFinds) {
   TempFolder dir;
   const std::string path = dir.File("h.sqlite3");
@@ -447,11 +451,12 @@ TEST(HistoryStore, ShortSearchesFindWhatReadingEveryRecordFinds) {
   ASSERT_TRUE(store.Open(path)) << store.Error();
   std::vector<LookupRecord> rows = {
       Make(100, "article", "https://mp.weixin.qq.com/s/Short_Link", "ok", "铺", "春日里的一碗阳春面"),
-      Make(200, "article", "link-2", "ok", "ΩΜΕΓΑ小馆", "ＷｅＣｈａｔ周刊"),
+      Make(300, "article", "link-2", "ok", "ΩΜΕΓΑ小馆", "ＷｅＣｈａｔ周刊"),
       Make(300, "latest", "冷", "ok", "", "100% 手工面"),
       Make(400, "article", "link-4", "deleted", "a_b", "say \"hi\""),
       Make(500, "resolve", "x\xE9", "ok", "\x80面", "开了三十年"),
-      Make(600, "article", "link-6", "ok"),
+      // Recorded last, checked first (a batch's record of an early lookup).
+      Make(50, "article", "link-6", "ok", "小馆"),
   };
   rows[0].summary = "开张";
   rows[1].originalId = "gh_7e3a91c0d5b2";
@@ -487,11 +492,24 @@ TEST(HistoryStore, ShortSearchesFindWhatReadingEveryRecordFinds) {
       "ｗ", "Ｗ", "馆", "\xE9", "\xEF\xBF\xBD", "\x80", "\xC2\x80", std::string(1, '\0'),
       "面馆", "小馆", "ωμ", "ΩΜ", "ｗｅ", "x\xE9", "a_", "_L", "Mz", "%2",
   };
+  // With a limit, a short search looks among the newest rows first and asks
+  // the index only when they hold too few; both give the same records.
+  struct Page {
+    std::size_t limit, offset;
+  };
+  const Page pages[] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}};
   for (const auto& part : searches) {
-    SCOPED_TRACE(part);
-    const auto found = store.Find({.text = part});
-    ASSERT_TRUE(found) << store.Error();
-    EXPECT_EQ(Inputs(*found), everyRecord(part));
+    for (const auto& page : pages) {
+      SCOPED_TRACE(part + " limit " + std::to_string(page.limit) + " offset " +
+                   std::to_string(page.offset));
+      const auto found = store.Find({.text = part, .limit = page.limit, .offset = page.offset});
+      ASSERT_TRUE(found) << store.Error();
+      std::vector<std::string> want = everyRecord(part);
+      want.erase(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(page.offset, want.size())));
+      if (page.limit > 0 && want.size() > page.limit) want.resize(page.limit);
+      EXPECT_EQ(Inputs(*found), want);
+    }
   }
   // Characters that only end a field, or are a whole one, are there to be found.
   for (const std::string part : {"k", "张", "铺", "Z", "\xE9"}) {
