@@ -22,7 +22,7 @@
 //
 // Example:
 //   if (!RegisterGramTokenizer(db, &why)) Fail(why);   // on each connection
-//   db.Execute("CREATE VIRTUAL TABLE t USING fts5(x, tokenize='gavrel_grams', prefix='1')");
+//   db.Execute("CREATE VIRTUAL TABLE t USING fts5(x, tokenize='gavrel_grams')");
 //   Statement s(db, "SELECT rowid FROM t WHERE t MATCH ?1");
 //   s.Bind(1, GramSearchExpression("面"));               // "\"面\" *"
 //

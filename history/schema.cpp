@@ -82,17 +82,17 @@ CREATE TABLE backoff(
 // Version 3: the text index is made anew with the gavrel_grams tokenizer
 // (history/gram_tokenizer.h), which indexes every pair of characters and the
 // last character of each text, so that a search of one or two characters no
-// longer reads every row; longer searches find what they found. A prefix
-// index of one character keeps a one-character search to a single list of
-// rows instead of a merge of every pair that character begins. Its triggers
-// stay: they name the index, not its tokenizer. Every connection registers
-// the tokenizer before it touches the file (another SQLite program can read
-// the lookups but not add to them).
+// longer reads every row; longer searches find what they found. A search of
+// one character merges the lists of the tokens it begins; a prefix index
+// would keep one list for it, but grew the file by a third for no search
+// measurably faster. Its triggers stay: they name the index, not its
+// tokenizer. Every connection registers the tokenizer before it touches the
+// file (another SQLite program can read the lookups but not add to them).
 constexpr std::string_view kVersion3 = R"sql(
 DROP TABLE lookups_text;
 CREATE VIRTUAL TABLE lookups_text USING fts5(
   input, original_id, wechat_number, nickname, title, summary, permanent_link,
-  content='lookups', content_rowid='id', tokenize='gavrel_grams', prefix='1');
+  content='lookups', content_rowid='id', tokenize='gavrel_grams');
 INSERT INTO lookups_text(lookups_text) VALUES('rebuild');
 )sql";
 
