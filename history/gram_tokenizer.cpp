@@ -44,12 +44,12 @@ int CollectRun(void* context, int /*flags*/, const char* token, int size, int st
   return SQLITE_OK;
 }
 
-// The bytes of the first two characters of a folded run (which is UTF-8
-// the trigram tokenizer wrote, so each character is a lead byte and its
+// The bytes of the first n characters of a folded run (which is UTF-8 the
+// trigram tokenizer wrote, so each character is a lead byte and its
 // continuation bytes).
-std::size_t FirstTwoCharacters(const std::string& folded) {
+std::size_t FirstCharacters(const std::string& folded, int n) {
   std::size_t at = 0;
-  for (int characters = 0; characters < 2 && at < folded.size(); ++characters) {
+  for (int characters = 0; characters < n && at < folded.size(); ++characters) {
     ++at;
     while (at < folded.size() && (static_cast<unsigned char>(folded[at]) & 0xC0) == 0x80) ++at;
   }
@@ -81,6 +81,11 @@ void Delete(Fts5Tokenizer* tokenizer) {
   }
 }
 
+// The byte that follows the last character of a stored text in its own
+// token. The trigram tokenizer writes UTF-8, whose lead bytes stop at 0xF7,
+// so no folded text holds it and no search can ask for it.
+constexpr char kEndOfText = '\xFF';
+
 int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* text, int size,
              TokenCallback token) {
   if (text == nullptr) return SQLITE_OK;
@@ -89,15 +94,14 @@ int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* tex
   if (const void* zero = std::memchr(text, 0, static_cast<std::size_t>(size)); zero != nullptr) {
     size = static_cast<int>(static_cast<const char*>(zero) - text);
   }
-  // Fewer than two bytes are fewer than two characters: no pair.
-  if (size < 2) return SQLITE_OK;
+  if (size <= 0) return SQLITE_OK;
   auto* instance = reinterpret_cast<Instance*>(tokenizer);
   std::vector<Run> runs;
   try {
-    // One character more, so that the trigram tokenizer also gives (and
-    // folds) a run starting at the last pair.
+    // Two characters more, so that the trigram tokenizer gives (and folds)
+    // one run starting at each character of the text, the last included.
     std::string padded(text, static_cast<std::size_t>(size));
-    padded += ' ';
+    padded += "  ";
     const int rc = instance->trigram.xTokenize(instance->trigramInstance, &runs, flags,
                                                padded.data(), static_cast<int>(padded.size()),
                                                CollectRun);
@@ -105,13 +109,34 @@ int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* tex
   } catch (const std::bad_alloc&) {
     return SQLITE_NOMEM;
   }
+  if (runs.empty()) return SQLITE_OK;
   // Run k starts at character k; its first two characters are pair k.
-  for (std::size_t k = 0; k < runs.size(); ++k) {
+  const std::size_t characters = runs.size();
+  for (std::size_t k = 0; k + 1 < characters; ++k) {
     const Run& run = runs[k];
-    const int pairEnd = k + 2 < runs.size() ? runs[k + 2].start : size;
+    const int pairEnd = k + 2 < characters ? runs[k + 2].start : size;
     const int rc = token(context, 0, run.folded.data(),
-                         static_cast<int>(FirstTwoCharacters(run.folded)), run.start, pairEnd);
+                         static_cast<int>(FirstCharacters(run.folded, 2)), run.start, pairEnd);
     if (rc != SQLITE_OK) return rc;
+  }
+  const Run& last = runs.back();
+  const std::size_t lastSize = FirstCharacters(last.folded, 1);
+  if ((flags & FTS5_TOKENIZE_QUERY) == 0) {
+    // A stored text: its last character, marked as the end, so that every
+    // character of the text begins one of its tokens.
+    std::string end;
+    try {
+      end.assign(last.folded, 0, lastSize);
+      end += kEndOfText;
+    } catch (const std::bad_alloc&) {
+      return SQLITE_NOMEM;
+    }
+    return token(context, 0, end.data(), static_cast<int>(end.size()), last.start, size);
+  }
+  // A search of one character asked for as a prefix: that character alone,
+  // which begins the tokens of every text holding it.
+  if (characters == 1 && (flags & FTS5_TOKENIZE_PREFIX) != 0) {
+    return token(context, 0, last.folded.data(), static_cast<int>(lastSize), last.start, size);
   }
   return SQLITE_OK;
 }
@@ -157,6 +182,19 @@ bool RegisterGramTokenizer(Database& db, std::string* error) {
   }
   registration.release();
   return true;
+}
+
+std::string GramSearchExpression(std::string_view part) {
+  std::string expression = "\"";
+  std::size_t characters = 0;
+  for (const char c : part) {
+    if (c == '"') expression += '"';
+    expression += c;
+    characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }
+  expression += '"';
+  if (characters <= 1) expression += " *";
+  return expression;
 }
 
 }  // namespace gavrel::history

@@ -1,30 +1,37 @@
 // history/gram_tokenizer.h
 //
 // The tokenizer of the history's text index, "gavrel_grams": it cuts a text
-// into every run of two characters, one after another, so that the index
-// answers a search of two characters as well as a longer one (a search of
-// n characters is the phrase of its n - 1 pairs, which matches exactly the
-// texts holding it). Letters are folded to one case exactly as SQLite's own
-// trigram tokenizer folds them, because that tokenizer does the folding:
-// each text is handed to it first and the pairs are taken from its runs of
-// three. So a search of three characters or more finds what a trigram index
-// finds.
+// into every run of two characters, one after another, and gives the last
+// character once more, marked as the end of the text. So every character of
+// a text begins one of its tokens, and the index answers a search of any
+// length: one character is a prefix search for the tokens it begins, n >= 2
+// characters are the phrase of their n - 1 pairs; each matches exactly the
+// texts holding the search (GramSearchExpression makes these). Letters are
+// folded to one case exactly as SQLite's own trigram tokenizer folds them,
+// because that tokenizer does the folding: each text is handed to it first
+// and the tokens are taken from its runs of three. So a search of three
+// characters or more finds what a trigram index finds.
 //
-// A text of n >= 2 characters gives its n - 1 pairs; one character or none
-// gives no token (the index cannot answer such a search; it is made without
-// the index). Stored texts and search texts are cut alike. Bytes that are no
-// UTF-8 are stepped over as the trigram tokenizer steps over them, one
-// character each; a zero byte ends the text, as it does for SQLite's LIKE.
+// A stored text of n >= 1 characters gives its n - 1 pairs, then its last
+// character followed by the byte 0xFF (which no folded text holds); an
+// empty text gives no token. A search text gives its pairs only, and a
+// search of one character asked for as a prefix (`"c" *`) gives that
+// character alone. Bytes that are no UTF-8 are stepped over as the trigram
+// tokenizer steps over them, one character each; a zero byte ends the text,
+// as it does for SQLite's LIKE.
 //
 // Example:
 //   if (!RegisterGramTokenizer(db, &why)) Fail(why);   // on each connection
 //   db.Execute("CREATE VIRTUAL TABLE t USING fts5(x, tokenize='gavrel_grams')");
+//   Statement s(db, "SELECT rowid FROM t WHERE t MATCH ?1");
+//   s.Bind(1, GramSearchExpression("面"));               // "\"面\" *"
 //
 // Thread rule: a registration belongs to one connection and lives as long
 // as it; tokenizing is done by SQLite on the connection's thread.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "history/sqlite_handles.h"
 
@@ -36,5 +43,13 @@ inline constexpr const char* kGramTokenizerName = "gavrel_grams";
 // a table using it must register it first. False, with why in *error, when
 // db has no FTS5 or its trigram tokenizer (SQLite before 3.34).
 [[nodiscard]] bool RegisterGramTokenizer(Database& db, std::string* error);
+
+// The FTS5 MATCH expression that finds, in a table using "gavrel_grams",
+// the texts holding part (letters folded as the tokenizer folds them): the
+// phrase of part, quotes doubled, and for a part of one character (UTF-8
+// lead bytes and ASCII bytes counted) the same as a prefix search. An empty
+// part gives no token: its expression matches nothing. A part should hold
+// no zero byte: SQLite reads an expression only up to one.
+[[nodiscard]] std::string GramSearchExpression(std::string_view part);
 
 }  // namespace gavrel::history

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <string_view>
 #include <thread>
 
@@ -59,23 +62,11 @@ std::size_t CharacterCount(std::string_view utf8) {
   return n;
 }
 
-// The text index finds parts of two characters or more; one character is
-// looked for row by row.
-constexpr std::size_t kShortestIndexedSearch = 2;
-// Parts of this many characters are matched by the index's pairs, which
-// fold letter case beyond ASCII; such a match is checked again with LIKE,
-// which folds ASCII letters only, as a search of two characters always has.
+// Parts of this many characters or fewer are matched by the index's single
+// characters and pairs, which fold letter case beyond ASCII; such a match
+// is checked again with LIKE, which folds ASCII letters only, as a search
+// of one or two characters always has.
 constexpr std::size_t kPairSearch = 2;
-
-std::string PhraseQuery(std::string_view text) {
-  std::string phrase = "\"";
-  for (const char c : text) {
-    if (c == '"') phrase += '"';
-    phrase += c;
-  }
-  phrase += '"';
-  return phrase;
-}
 
 std::string LikePattern(std::string_view text) {
   std::string pattern = "%";
@@ -85,6 +76,125 @@ std::string LikePattern(std::string_view text) {
   }
   pattern += '%';
   return pattern;
+}
+
+// A short search (kPairSearch characters or fewer) that asks for a limit is
+// first looked for row by row among this many newest rows per record it
+// asks for: a common part is found there at once, without reading the
+// index's list of every record that holds it. Only when the newest rows
+// hold too few is the index asked.
+constexpr std::size_t kNewestRowsPerRecord = 4;
+
+// Whether a search of text can use the index: a search of one character
+// with a zero byte in it is left to LIKE alone, as it always was, because
+// the index's expression cannot hold one.
+bool Indexed(std::string_view text, std::size_t characters) {
+  return characters > 1 || text.find('\0') == std::string_view::npos;
+}
+
+// How many newest rows to look among first for query; 0 to ask the index
+// (or LIKE alone) at once.
+std::size_t NewestRowsFirst(const HistoryQuery& query) {
+  if (query.text.empty() || query.limit == 0) return 0;
+  const std::size_t characters = CharacterCount(query.text);
+  if (characters > kPairSearch || !Indexed(query.text, characters)) return 0;
+  const std::size_t wanted = query.limit + query.offset;
+  constexpr auto kMost = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+  if (wanted < query.limit || wanted > kMost / kNewestRowsPerRecord) return 0;
+  return wanted * kNewestRowsPerRecord;
+}
+
+// A query's statement and the values to bind to it.
+struct Select {
+  std::string sql;
+  std::vector<std::function<void(Statement&)>> binds;
+};
+
+// The statement for query. newestRows > 0: the text is looked for row by
+// row, among the rows no older than the newestRows-th newest (all rows when
+// there are fewer); 0: through the index.
+Select SelectFor(const HistoryQuery& query, std::size_t newestRows) {
+  Select select;
+  std::string& sql = select.sql;
+  sql = "SELECT " + std::string(kRecordColumns) + " FROM lookups WHERE 1";
+  int next = 1;
+  auto bindText = [&](std::string value) {
+    const int at = next++;
+    select.binds.push_back([at, value = std::move(value)](Statement& s) { s.Bind(at, value); });
+    return "?" + std::to_string(at);
+  };
+  auto bindNumber = [&](std::int64_t value) {
+    const int at = next++;
+    select.binds.push_back([at, value](Statement& s) { s.Bind(at, value); });
+    return "?" + std::to_string(at);
+  };
+  if (query.since) sql += " AND checked_at >= " + bindNumber(*query.since);
+  if (!query.account.empty()) {
+    const std::string p = bindText(query.account);
+    sql += " AND (original_id = " + p + " COLLATE NOCASE OR wechat_number = " + p +
+           " COLLATE NOCASE OR nickname = " + p + " COLLATE NOCASE)";
+  }
+  if (!query.text.empty()) {
+    const std::size_t characters = CharacterCount(query.text);
+    if (newestRows > 0) {
+      // Rows at or after the time of the newestRows-th newest come first in
+      // the order given, so the first records found among them are the
+      // first records found at all.
+      sql += " AND checked_at >= coalesce((SELECT checked_at FROM lookups ORDER BY checked_at "
+             "DESC, id DESC LIMIT 1 OFFSET " +
+             bindNumber(static_cast<std::int64_t>(newestRows - 1)) + "), " +
+             bindNumber(std::numeric_limits<std::int64_t>::min()) + ")";
+    } else if (Indexed(query.text, characters)) {
+      // "+id": walk the records newest first and test each against the
+      // index's answer, so that a common word stops at the limit instead of
+      // sorting every record that holds it.
+      sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
+             bindText(GramSearchExpression(query.text)) + ")";
+    }
+    if (characters <= kPairSearch) {
+      const std::string p = bindText(LikePattern(query.text));
+      // Original IDs, WeChat numbers and permanent links are ASCII: a part
+      // with other characters is not looked for in them.
+      const bool ascii = std::all_of(query.text.begin(), query.text.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      std::vector<std::string_view> columns = {"input", "nickname", "title", "summary"};
+      if (ascii) columns.insert(columns.end(), {"original_id", "wechat_number", "permanent_link"});
+      sql += " AND (";
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) sql += " OR ";
+        sql += std::string(columns[i]) + " LIKE " + p + " ESCAPE '\\'";
+      }
+      sql += ")";
+    }
+  }
+  if (!query.statuses.empty()) {
+    sql += " AND status IN (";
+    for (std::size_t i = 0; i < query.statuses.size(); ++i) {
+      sql += (i > 0 ? ", " : "") + bindText(query.statuses[i]);
+    }
+    sql += ")";
+  }
+  if (!query.tool.empty()) sql += " AND tool = " + bindText(query.tool);
+  sql += " ORDER BY checked_at DESC, id DESC";
+  if (query.limit > 0 || query.offset > 0) {
+    sql += " LIMIT " + (query.limit > 0 ? std::to_string(query.limit) : std::string("-1"));
+    if (query.offset > 0) sql += " OFFSET " + std::to_string(query.offset);
+  }
+  return select;
+}
+
+// Runs select, handing each record to each until it answers false.
+// SQLITE_DONE when all went well, else SQLite's code.
+int ReadRecords(Database& db, const Select& select,
+                const std::function<bool(const LookupRecord&)>& each) {
+  Statement s(db, select.sql);
+  if (!s.IsValid()) return SQLITE_ERROR;
+  for (const auto& bind : select.binds) bind(s);
+  for (;;) {
+    const int rc = s.Step();
+    if (rc != SQLITE_ROW) return rc;
+    if (!each(RecordAt(s))) return SQLITE_DONE;
+  }
 }
 
 }  // namespace
@@ -187,73 +297,26 @@ bool HistoryStore::Record(LookupRecord& record) {
 bool HistoryStore::ForEach(const HistoryQuery& query,
                            const std::function<bool(const LookupRecord&)>& each) {
   error_.clear();
-  std::string sql = "SELECT " + std::string(kRecordColumns) + " FROM lookups WHERE 1";
-  int next = 1;
-  std::vector<std::function<void(Statement&)>> binds;
-  auto bindText = [&](std::string value) {
-    const int at = next++;
-    binds.push_back([at, value = std::move(value)](Statement& s) { s.Bind(at, value); });
-    return "?" + std::to_string(at);
-  };
-  if (query.since) {
-    const int at = next++;
-    const std::int64_t since = *query.since;
-    binds.push_back([at, since](Statement& s) { s.Bind(at, since); });
-    sql += " AND checked_at >= ?" + std::to_string(at);
-  }
-  if (!query.account.empty()) {
-    const std::string p = bindText(query.account);
-    sql += " AND (original_id = " + p + " COLLATE NOCASE OR wechat_number = " + p +
-           " COLLATE NOCASE OR nickname = " + p + " COLLATE NOCASE)";
-  }
-  if (!query.text.empty()) {
-    const std::size_t characters = CharacterCount(query.text);
-    if (characters >= kShortestIndexedSearch) {
-      // "+id": walk the records newest first and test each against the
-      // index's answer, so that a common word stops at the limit instead of
-      // sorting every record that holds it.
-      sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
-             bindText(PhraseQuery(query.text)) + ")";
-    }
-    if (characters <= kPairSearch) {
-      const std::string p = bindText(LikePattern(query.text));
-      // Original IDs, WeChat numbers and permanent links are ASCII: a part
-      // with other characters is not looked for in them.
-      const bool ascii = std::all_of(query.text.begin(), query.text.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-      std::vector<std::string_view> columns = {"input", "nickname", "title", "summary"};
-      if (ascii) columns.insert(columns.end(), {"original_id", "wechat_number", "permanent_link"});
-      sql += " AND (";
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) sql += " OR ";
-        sql += std::string(columns[i]) + " LIKE " + p + " ESCAPE '\\'";
+  if (const std::size_t window = NewestRowsFirst(query); window > 0) {
+    std::vector<LookupRecord> newest;
+    const int rc = ReadRecords(db_, SelectFor(query, window), [&](const LookupRecord& r) {
+      newest.push_back(r);
+      return true;
+    });
+    if (rc != SQLITE_DONE) return Fail("cannot read the history");
+    // All it asked for lies among the newest rows: every record holding the
+    // part further back is older than these.
+    if (newest.size() == query.limit) {
+      for (const auto& r : newest) {
+        if (!each(r)) break;
       }
-      sql += ")";
+      return true;
     }
   }
-  if (!query.statuses.empty()) {
-    sql += " AND status IN (";
-    for (std::size_t i = 0; i < query.statuses.size(); ++i) {
-      sql += (i > 0 ? ", " : "") + bindText(query.statuses[i]);
-    }
-    sql += ")";
+  if (ReadRecords(db_, SelectFor(query, 0), each) != SQLITE_DONE) {
+    return Fail("cannot read the history");
   }
-  if (!query.tool.empty()) sql += " AND tool = " + bindText(query.tool);
-  sql += " ORDER BY checked_at DESC, id DESC";
-  if (query.limit > 0 || query.offset > 0) {
-    sql += " LIMIT " + (query.limit > 0 ? std::to_string(query.limit) : std::string("-1"));
-    if (query.offset > 0) sql += " OFFSET " + std::to_string(query.offset);
-  }
-
-  Statement s(db_, sql);
-  if (!s.IsValid()) return Fail("cannot read the history");
-  for (const auto& bind : binds) bind(s);
-  for (;;) {
-    const int rc = s.Step();
-    if (rc == SQLITE_DONE) return true;
-    if (rc != SQLITE_ROW) return Fail("cannot read the history");
-    if (!each(RecordAt(s))) return true;
-  }
+  return true;
 }
 
 std::optional<std::vector<LookupRecord>> HistoryStore::Find(const HistoryQuery& query) {

@@ -58,10 +58,12 @@ struct HistoryQuery {
   // A part of the input, original ID, WeChat number, nickname, title,
   // summary or permanent link; "" for any. ASCII letter case is ignored,
   // and in a part of three characters or more the case of other letters
-  // too (Greek, full-width Latin, ...). A part of two characters or more is
-  // found through the text index; one character is looked for record by
-  // record, which over a large history costs a reading of every record
-  // when few hold it.
+  // too (Greek, full-width Latin, ...). A part of any length is found
+  // through the text index, so a part few records hold is found at once in
+  // a large history. A part of one or two characters with a limit is first
+  // looked for among the newest records (four per record asked for), so a
+  // common one is found there without reading the index's list of every
+  // record that holds it.
   std::string text{};
   std::vector<std::string> statuses{};  // one of these; empty for any
   std::string tool{};                   // "" for any

@@ -80,12 +80,14 @@ CREATE TABLE backoff(
 )sql";
 
 // Version 3: the text index is made anew with the gavrel_grams tokenizer
-// (history/gram_tokenizer.h), which indexes every pair of characters instead
-// of every three, so that a search of two characters no longer reads every
-// row; longer searches find what they found. Its triggers stay: they name
-// the index, not its tokenizer. Every connection registers the tokenizer
-// before it touches the file (another SQLite program can read the lookups
-// but not add to them).
+// (history/gram_tokenizer.h), which indexes every pair of characters and the
+// last character of each text, so that a search of one or two characters no
+// longer reads every row; longer searches find what they found. A search of
+// one character merges the lists of the tokens it begins; a prefix index
+// would keep one list for it, but grew the file by a third for no search
+// measurably faster. Its triggers stay: they name the index, not its
+// tokenizer. Every connection registers the tokenizer before it touches the
+// file (another SQLite program can read the lookups but not add to them).
 constexpr std::string_view kVersion3 = R"sql(
 DROP TABLE lookups_text;
 CREATE VIRTUAL TABLE lookups_text USING fts5(

@@ -1,6 +1,7 @@
-// The history's pair tokenizer inside a real FTS5 table: the pairs a text
-// gives, folded as SQLite's trigram tokenizer folds them, and searches of
-// every length over the table finding exactly the texts that hold them.
+// The history's pair tokenizer inside a real FTS5 table: the pairs and the
+// end a text gives, folded as SQLite's trigram tokenizer folds them, and
+// searches of every length over the table finding exactly the texts that
+// hold them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,14 +16,16 @@ namespace {
 
 class PairTable {
  public:
-  PairTable() : db_(Database::Open(":memory:")) {
+  // options: more of the table's options, after its tokenizer.
+  explicit PairTable(const std::string& options = "") : db_(Database::Open(":memory:")) {
     std::string why;
     registered_ = RegisterGramTokenizer(db_, &why);
     error_ = why;
     if (registered_) {
-      registered_ = db_.Execute(
-          "CREATE VIRTUAL TABLE t USING fts5(x, tokenize='gavrel_grams');"
-          "CREATE VIRTUAL TABLE terms USING fts5vocab(t, 'instance');");
+      registered_ = db_.Execute("CREATE VIRTUAL TABLE t USING fts5(x, tokenize='gavrel_grams'" +
+                                options +
+                                ");"
+                                "CREATE VIRTUAL TABLE terms USING fts5vocab(t, 'instance');");
       if (!registered_) error_ = db_.Error();
     }
   }
@@ -31,7 +34,7 @@ class PairTable {
   Database& Db() { return db_; }
 
   // The tokens of text as stored, in order.
-  std::vector<std::string> Pairs(const std::string& text) {
+  std::vector<std::string> Tokens(const std::string& text) {
     (void)db_.Execute("DELETE FROM t");
     Statement insert(db_, "INSERT INTO t(x) VALUES (?1)");
     insert.Bind(1, text);
@@ -48,7 +51,11 @@ class PairTable {
   std::string error_;
 };
 
-TEST(GramTokenizer, CutsEveryPairFoldedAsTheTrigramTokenizerFolds) {
+// The last character of a stored text comes again after its pairs, marked
+// by a byte no folded text holds.
+const std::string kEnd = "\xFF";
+
+TEST(GramTokenizer, CutsEveryPairAndTheLastCharacterFoldedAsTheTrigramTokenizerFolds) {
   PairTable table;
   ASSERT_TRUE(table.Ready()) << table.Error();
   struct Case {
@@ -58,20 +65,23 @@ TEST(GramTokenizer, CutsEveryPairFoldedAsTheTrigramTokenizerFolds) {
   };
   const Case cases[] = {
       {"empty", "", {}},
-      {"one character", "面", {}},
-      {"one ASCII letter", "A", {}},
-      {"two characters", "面馆", {"面馆"}},
-      {"three", "阳春面", {"阳春", "春面"}},
-      {"ASCII letters folded", "AbC", {"ab", "bc"}},
-      {"full-width letters folded", "ＷｅＣ", {"ｗｅ", "ｅｃ"}},
-      {"Greek folded", "ΩΜ", {"ωμ"}},
-      {"mixed scripts", "第9篇", {"第9", "9篇"}},
-      {"spaces and marks are characters", "a b", {"a ", " b"}},
-      {"four-byte characters", "𠀀𠀁x", {"𠀀𠀁", "𠀁x"}},
+      {"one character", "面", {"面" + kEnd}},
+      {"one ASCII letter", "A", {"a" + kEnd}},
+      {"two characters", "面馆", {"面馆", "馆" + kEnd}},
+      {"three", "阳春面", {"阳春", "春面", "面" + kEnd}},
+      {"ASCII letters folded", "AbC", {"ab", "bc", "c" + kEnd}},
+      {"full-width letters folded", "ＷｅＣ", {"ｗｅ", "ｅｃ", "ｃ" + kEnd}},
+      {"Greek folded", "ΩΜ", {"ωμ", "μ" + kEnd}},
+      {"mixed scripts", "第9篇", {"第9", "9篇", "篇" + kEnd}},
+      {"spaces and marks are characters", "a b", {"a ", " b", "b" + kEnd}},
+      {"a space at the end", "a ", {"a ", " " + kEnd}},
+      {"one space", " ", {" " + kEnd}},
+      {"a quote", "\"", {"\"" + kEnd}},
+      {"four-byte characters", "𠀀𠀁x", {"𠀀𠀁", "𠀁x", "x" + kEnd}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(table.Pairs(c.text), c.want);
+    EXPECT_EQ(table.Tokens(c.text), c.want);
   }
 }
 
@@ -85,28 +95,26 @@ TEST(GramTokenizer, BytesThatAreNoUtf8AreOneCharacterEach) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"a stray continuation byte (read as U+0080)", "\x80面馆", {"\xC2\x80面", "面馆"}},
-      {"a byte no UTF-8 starts with", "\xFF面馆", {replaced + "面", "面馆"}},
-      {"a cut character at the end", "面馆\xE9", {"面馆", "馆" + replaced}},
-      {"only a cut character", "\xE9\x9D", {}},
+      {"a stray continuation byte (read as U+0080)", "\x80面馆", {"\xC2\x80面", "面馆", "馆" + kEnd}},
+      {"a byte no UTF-8 starts with", "\xFF面馆", {replaced + "面", "面馆", "馆" + kEnd}},
+      {"a cut character at the end", "面馆\xE9", {"面馆", "馆" + replaced, replaced + kEnd}},
+      // The lead byte and the one continuation byte make U+025D.
+      {"only a cut character", "\xE9\x9D", {"\xC9\x9D" + kEnd}},
       // LIKE and the trigram tokenizer end a text at a zero byte; so does the index.
-      {"a zero byte ends the text", std::string("面馆\0阳春", 13), {"面馆"}},
+      {"a zero byte ends the text", std::string("面馆\0阳春", 13), {"面馆", "馆" + kEnd}},
+      {"only a zero byte", std::string("\0面", 4), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(table.Pairs(c.text), c.want);
+    EXPECT_EQ(table.Tokens(c.text), c.want);
   }
 }
 
-// Each search, of any length from two characters, finds exactly the rows
-// whose text holds it, letters folded; a row-by-row reading is the judge.
-TEST(GramTokenizer, APhraseOfPairsFindsExactlyTheTextsHoldingIt) {
-  PairTable table;
-  ASSERT_TRUE(table.Ready()) << table.Error();
+void SearchesFindExactlyTheTextsHoldingThem(PairTable& table) {
   const std::vector<std::string> texts = {
       "春日里的一碗阳春面 第12篇", "老街口那家面馆，开了三十年", "阳春", "面阳春面",
       "https://mp.weixin.qq.com/s?__biz=MzI0&mid=22", "Short_Link", "qingliu_42",
-      "aaaa", "面面面",
+      "aaaa", "面面面", "铺", "Q", "开张", "say \"hi\"", " ",
   };
   for (const auto& text : texts) {
     Statement insert(table.Db(), "INSERT INTO t(x) VALUES (?1)");
@@ -122,19 +130,38 @@ TEST(GramTokenizer, APhraseOfPairsFindsExactlyTheTextsHoldingIt) {
   const std::vector<std::string> searches = {
       "阳春", "阳春面", "春面 ", "面馆", "馆，开", "第12篇", "12", "面面", "面面面", "面面面面",
       "aa",   "aaa",    "aaaaa", "SHORT", "t_l",  "mid=22", "=2",  "qq.COM", "冷饮", "春阳",
+      // One character: common, only ending a text, a whole text, in other
+      // letter case, none, marks the query syntax gives a meaning to.
+      "面", "年", "K", "k", "张", "铺", "q", "Q", "篇", "2", "冷", "\"", "*", "_", " ", ":",
   };
   for (const auto& search : searches) {
     SCOPED_TRACE(search);
-    std::string phrase = "\"" + search + "\"";
     Statement find(table.Db(), "SELECT x FROM t WHERE t MATCH ?1 ORDER BY rowid");
-    find.Bind(1, phrase);
+    find.Bind(1, GramSearchExpression(search));
     std::vector<std::string> got;
-    for (int rc = find.Step(); rc == SQLITE_ROW; rc = find.Step()) got.push_back(find.Text(0));
+    int rc = find.Step();
+    for (; rc == SQLITE_ROW; rc = find.Step()) got.push_back(find.Text(0));
+    EXPECT_EQ(rc, SQLITE_DONE) << table.Db().Error();
     std::vector<std::string> want;
     for (const auto& text : texts) {
       if (lower(text).find(lower(search)) != std::string::npos) want.push_back(text);
     }
     EXPECT_EQ(got, want);
+  }
+}
+
+// Each search, of any length, finds exactly the rows whose text holds it,
+// letters folded; a row-by-row reading is the judge. Among the texts are
+// fields of one character and characters that only end a text (年, k, 张),
+// which a search of one character finds only through the end token. A
+// search of one character is answered by the prefix index where the table
+// has one, else by a merge of every token the character begins.
+TEST(GramTokenizer, ASearchOfAnyLengthFindsExactlyTheTextsHoldingIt) {
+  for (const std::string options : {", prefix='1'", ""}) {
+    SCOPED_TRACE(options);
+    PairTable table(options);
+    ASSERT_TRUE(table.Ready()) << table.Error();
+    SearchesFindExactlyTheTextsHoldingThem(table);
   }
 }
 

@@ -32,7 +32,9 @@ std::string Hex(std::mt19937_64& random, int bytes) {
 LookupRecord Sample(std::mt19937_64& random, long n) {
   const long account = n % 500;
   const std::string oid = "gh_" + Hex(random, 6);
-  const std::string title = "春日里的一碗阳春面 第" + std::to_string(n) + "篇";
+  // One title in a thousand has a mark no other text holds.
+  const std::string title =
+      "春日里的一碗阳春面 第" + std::to_string(n) + "篇" + (n % 1000 == 0 ? "（完）" : "");
   const std::string summary = "老街口那家面馆，开了三十年，汤还是那锅汤。" + Hex(random, 4);
   const std::string link = "https://mp.weixin.qq.com/s?__biz=MzI0NTc4OTEyMw==&mid=" +
                            std::to_string(2247483650 + n) + "&idx=1&sn=" + Hex(random, 16);
@@ -114,7 +116,10 @@ int main(int argc, char** argv) {
       {"search of two characters, newest 200 (\"面馆\")", {.text = "面馆", .limit = 200}},
       {"search of two characters, newest 1000 of 10,000 (\"9篇\")", {.text = "9篇", .limit = 1000}},
       {"search of one character, no hit (\"冷\")", {.text = "冷"}},
+      {"search of one character, 100 hits (\"完\")", {.text = "完"}},
       {"search of one character, newest 1000 (\"面\")", {.text = "面", .limit = 1000}},
+      {"search of one character, newest 200 (\"面\")", {.text = "面", .limit = 200}},
+      {"search of one ending character, newest 1000 (\"篇\")", {.text = "篇", .limit = 1000}},
       {"search a link part (\"mid=2247583649\")", {.text = "mid=2247583649"}},
       {"one account (\"qingliu_42\")", {.account = "qingliu_42"}},
       {"one status (\"deleted\"), newest 1000", {.statuses = {"deleted"}, .limit = 1000}},

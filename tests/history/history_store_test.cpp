@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -434,9 +436,91 @@ TEST(HistoryStore, SearchesFoldLetterCaseAsBefore) {
   }
 }
 
+// Searches of one and two characters give exactly what reading every
+// record in turn with LIKE gives (ASCII letter case folded; a part with
+// other characters not looked for in the ASCII columns), among them
+// characters that only end a field, fields of one character, bytes that
+// are no UTF-8 and a zero byte; whole, and a page of them at a time, where
+// two records checked at the same second stand either side of the newest
+// rows a page is first looked for in, and the record recorded last is the
+// oldest.
+TEST(HistoryStore, ShortSearchesFindWhatReadingEveryRecordFinds) {
+  TempFolder dir;
+  const std::string path = dir.File("h.sqlite3");
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path)) << store.Error();
+  std::vector<LookupRecord> rows = {
+      Make(100, "article", "https://mp.weixin.qq.com/s/Short_Link", "ok", "铺", "春日里的一碗阳春面"),
+      Make(300, "article", "link-2", "ok", "ΩΜΕΓΑ小馆", "ＷｅＣｈａｔ周刊"),
+      Make(300, "latest", "冷", "ok", "", "100% 手工面"),
+      Make(400, "article", "link-4", "deleted", "a_b", "say \"hi\""),
+      Make(500, "resolve", "x\xE9", "ok", "\x80面", "开了三十年"),
+      // Recorded last, checked first (a batch's record of an early lookup).
+      Make(50, "article", "link-6", "ok", "小馆"),
+  };
+  rows[0].summary = "开张";
+  rows[1].originalId = "gh_7e3a91c0d5b2";
+  rows[1].wechatNumber = "QingLiu";
+  rows[3].permanentLink = "https://mp.weixin.qq.com/s?__biz=Mz&mid=7";
+  rows[5].originalId = "Z";
+  for (auto& r : rows) ASSERT_TRUE(store.Record(r)) << store.Error();
+
+  Database reader = Database::Open(path);
+  auto everyRecord = [&](const std::string& part) {
+    std::string pattern = "%";
+    for (const char c : part) {
+      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    pattern += '%';
+    const bool ascii = std::all_of(part.begin(), part.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    Statement s(reader,
+                "SELECT input FROM lookups NOT INDEXED WHERE input LIKE ?1 ESCAPE '\\' "
+                "OR nickname LIKE ?1 ESCAPE '\\' OR title LIKE ?1 ESCAPE '\\' "
+                "OR summary LIKE ?1 ESCAPE '\\' OR (?2 AND (original_id LIKE ?1 ESCAPE '\\' "
+                "OR wechat_number LIKE ?1 ESCAPE '\\' OR permanent_link LIKE ?1 ESCAPE '\\')) "
+                "ORDER BY checked_at DESC, id DESC");
+    s.Bind(1, pattern);
+    s.Bind(2, std::int64_t{ascii ? 1 : 0});
+    std::vector<std::string> inputs;
+    for (int rc = s.Step(); rc == SQLITE_ROW; rc = s.Step()) inputs.push_back(s.Text(0));
+    return inputs;
+  };
+  const std::string searches[] = {
+      "面", "铺", "冷", "张", "年", "k", "K", "z", "Z", "q", "7", "%", "_", "\"", " ", "ω", "Ω",
+      "ｗ", "Ｗ", "馆", "\xE9", "\xEF\xBF\xBD", "\x80", "\xC2\x80", std::string(1, '\0'),
+      "面馆", "小馆", "ωμ", "ΩΜ", "ｗｅ", "x\xE9", "a_", "_L", "Mz", "%2",
+  };
+  // With a limit, a short search looks among the newest rows first and asks
+  // the index only when they hold too few; both give the same records.
+  struct Page {
+    std::size_t limit, offset;
+  };
+  const Page pages[] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}};
+  for (const auto& part : searches) {
+    for (const auto& page : pages) {
+      SCOPED_TRACE(part + " limit " + std::to_string(page.limit) + " offset " +
+                   std::to_string(page.offset));
+      const auto found = store.Find({.text = part, .limit = page.limit, .offset = page.offset});
+      ASSERT_TRUE(found) << store.Error();
+      std::vector<std::string> want = everyRecord(part);
+      want.erase(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(page.offset, want.size())));
+      if (page.limit > 0 && want.size() > page.limit) want.resize(page.limit);
+      EXPECT_EQ(Inputs(*found), want);
+    }
+  }
+  // Characters that only end a field, or are a whole one, are there to be found.
+  for (const std::string part : {"k", "张", "铺", "Z", "\xE9"}) {
+    EXPECT_FALSE(everyRecord(part).empty()) << part;
+  }
+}
+
 // Files of every earlier layout, made as those programs made them, with
 // rows in every text field: after opening, each row is found by a search
-// of one, two and more characters taken from each of its fields.
+// of one, two and more characters taken from each of its fields, of the
+// character that ends each field, and of a field of one character.
 TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
   TempFolder dir;
   std::vector<LookupRecord> rows;
@@ -450,6 +534,13 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
     r.permanentLink = "https://mp.weixin.qq.com/s?__biz=Mz&mid=" + k + "77";
     rows.push_back(r);
   }
+  // A record whose every text is one character.
+  LookupRecord single = Make(2000, "article", "入", "ok", "铺", "题");
+  single.originalId = "g";
+  single.wechatNumber = "W";
+  single.summary = "要";
+  single.permanentLink = "p";
+  rows.push_back(single);
   // Layout 2 as that program made it: its own two steps.
   auto makeLayout = [&](int version) {
     const std::string path = dir.File("layout" + std::to_string(version) + ".sqlite3");
@@ -495,11 +586,17 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
                                     r.title, r.summary,    r.permanentLink};
       for (const auto& field : fields) {
         // The field's distinct part (the number) with its neighbours: one,
-        // two, three characters and the whole field, in other letter case.
-        const std::size_t at = field.find(std::to_string(&r - rows.data()));
-        ASSERT_NE(at, std::string::npos) << field;
-        const std::string parts[] = {Characters(field, at, 1), Characters(field, at, 2),
-                                     Characters(field, at, 3), field};
+        // two, three characters; its last character, which only ends it;
+        // and the whole field; in other letter case.
+        std::vector<std::string> parts;
+        if (const std::size_t at = field.find(std::to_string(&r - rows.data()));
+            at != std::string::npos) {
+          parts = {Characters(field, at, 1), Characters(field, at, 2), Characters(field, at, 3)};
+        }
+        std::size_t last = field.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(field[last]) & 0xC0) == 0x80) --last;
+        parts.push_back(field.substr(last));
+        parts.push_back(field);
         for (std::string part : parts) {
           for (char& c : part) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
