@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -78,6 +79,18 @@ QString XlsxFailureReason(const XlsxResult& done) {
 ExportResult XlsxExportResult(const QString& path, const XlsxResult& done) {
   if (done.ok) return {true, {}};
   return {false, QStringLiteral("无法写入文件 %1：%2").arg(path, XlsxFailureReason(done))};
+}
+
+// The record format a text export's suffix names (letters folded before):
+// csv, or json and jsonl; none for any other.
+std::optional<RecordFormat> TextFormatOf(const QString& suffix) {
+  if (suffix == QLatin1String("csv")) return RecordFormat::kCsv;
+  if (suffix == QLatin1String("json") || suffix == QLatin1String("jsonl")) return RecordFormat::kJson;
+  return std::nullopt;
+}
+
+ExportResult UnsupportedType(const QString& path) {
+  return {false, QStringLiteral("不支持的文件类型：%1（可导出 .xlsx、.csv、.json）").arg(path)};
 }
 
 ExportResult WriteWhole(const QString& path, const std::string& bytes) {
@@ -158,17 +171,11 @@ ExportResult ExportHistoryRecords(const QString& path, const QStringList& header
     }
     return XlsxExportResult(path, writer.Finish());
   }
-  RecordFormat format;
-  if (suffix == QLatin1String("csv")) {
-    format = RecordFormat::kCsv;
-  } else if (suffix == QLatin1String("json") || suffix == QLatin1String("jsonl")) {
-    format = RecordFormat::kJson;
-  } else {
-    return {false, QStringLiteral("不支持的文件类型：%1（可导出 .xlsx、.csv、.json）").arg(path)};
-  }
-  std::string bytes = FormatRowsHeader(format, history::HistoryColumns());
+  const std::optional<RecordFormat> format = TextFormatOf(suffix);
+  if (!format) return UnsupportedType(path);
+  std::string bytes = FormatRowsHeader(*format, history::HistoryColumns());
   for (const history::LookupRecord& record : records) {
-    bytes += FormatRow(format, history::HistoryColumns(), history::HistoryFields(record));
+    bytes += FormatRow(*format, history::HistoryColumns(), history::HistoryFields(record));
   }
   return WriteWhole(path, bytes);
 }
@@ -176,16 +183,10 @@ ExportResult ExportHistoryRecords(const QString& path, const QStringList& header
 ExportResult ExportRecords(const QString& path, const std::vector<BatchRecord>& records) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("xlsx")) return ExportXlsx(path, records);
-  RecordFormat format;
-  if (suffix == QLatin1String("csv")) {
-    format = RecordFormat::kCsv;
-  } else if (suffix == QLatin1String("json") || suffix == QLatin1String("jsonl")) {
-    format = RecordFormat::kJson;
-  } else {
-    return {false, QStringLiteral("不支持的文件类型：%1（可导出 .xlsx、.csv、.json）").arg(path)};
-  }
-  std::string bytes = FormatHeader(format, BatchTool::kArticle);
-  for (const BatchRecord& record : records) bytes += FormatRecord(format, BatchTool::kArticle, record);
+  const std::optional<RecordFormat> format = TextFormatOf(suffix);
+  if (!format) return UnsupportedType(path);
+  std::string bytes = FormatHeader(*format, BatchTool::kArticle);
+  for (const BatchRecord& record : records) bytes += FormatRecord(*format, BatchTool::kArticle, record);
   return WriteWhole(path, bytes);
 }
 

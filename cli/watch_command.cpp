@@ -71,6 +71,19 @@ int EditList(Language l, const StoreOptions& o, history::HistoryStore& store) {
   return 0;
 }
 
+// A feed entry for a kept watch record: titled by its title (its link when
+// it has none), written by its nickname (the watched name when none).
+history::FeedEntry FeedEntryOf(const history::LookupRecord& r) {
+  history::FeedEntry entry;
+  entry.id = r.permanentLink;
+  entry.title = r.title.empty() ? r.permanentLink : r.title;
+  entry.link = r.permanentLink;
+  entry.summary = r.summary;
+  entry.author = r.nickname.empty() ? r.input : r.nickname;
+  entry.updated = r.checkedAt;
+  return entry;
+}
+
 int ListWatched(Language l, const StoreOptions& o, history::HistoryStore& store) {
   const auto list = store.WatchList();
   if (!list) {
@@ -110,14 +123,7 @@ bool WriteFeed(Language l, const std::string& path, history::HistoryStore& store
   feed.title = "Gavrel: new articles of watched accounts";
   feed.updated = now;
   for (const auto& r : *found) {
-    history::FeedEntry entry;
-    entry.id = r.permanentLink;
-    entry.title = r.title.empty() ? r.permanentLink : r.title;
-    entry.link = r.permanentLink;
-    entry.summary = r.summary;
-    entry.author = r.nickname.empty() ? r.input : r.nickname;
-    entry.updated = r.checkedAt;
-    feed.entries.push_back(std::move(entry));
+    feed.entries.push_back(FeedEntryOf(r));
   }
   std::string error;
   if (!history::WriteAtomFile(path, feed, &error)) {
@@ -161,14 +167,7 @@ bool WriteAccountFeeds(Language l, const std::string& dir, history::HistoryStore
         {.statuses = {"ok"}, .tool = kWatchTool}, [&](const history::LookupRecord& r) {
           if (r.input != watched.account) return true;
           if (originalId.empty()) originalId = r.originalId;
-          history::FeedEntry entry;
-          entry.id = r.permanentLink;
-          entry.title = r.title.empty() ? r.permanentLink : r.title;
-          entry.link = r.permanentLink;
-          entry.summary = r.summary;
-          entry.author = r.nickname.empty() ? r.input : r.nickname;
-          entry.updated = r.checkedAt;
-          feed.entries.push_back(std::move(entry));
+          feed.entries.push_back(FeedEntryOf(r));
           return feed.entries.size() < kFeedEntries;
         });
     if (!read) {
