@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gavrel::history {
@@ -145,6 +146,110 @@ void Destroy(void* context) {
   const std::unique_ptr<Registration> registration(static_cast<Registration*>(context));
 }
 
+int CollectToken(void* context, int /*flags*/, const char* token, int size, int /*start*/,
+                 int /*end*/) {
+  auto* tokens = static_cast<std::vector<std::string>*>(context);
+  try {
+    tokens->emplace_back(token, static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;
+  }
+  return SQLITE_OK;
+}
+
+// What a search asks the index for: the tokens of its phrase, the last one
+// a prefix when the search is of one character (as GramSearchExpression
+// asks for it).
+struct Phrase {
+  std::vector<std::string> tokens;
+  bool prefix = false;
+};
+
+// The phrase FTS5 makes of GramSearchExpression(part): part tokenized as a
+// query, with the prefix flag for a part of one character.
+int PhraseOf(Instance& instance, std::string_view part, Phrase& phrase) {
+  std::size_t characters = 0;
+  for (const char c : part) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  phrase.prefix = characters <= 1;
+  const int flags = FTS5_TOKENIZE_QUERY | (phrase.prefix ? FTS5_TOKENIZE_PREFIX : 0);
+  return Tokenize(reinterpret_cast<Fts5Tokenizer*>(&instance), &phrase.tokens, flags, part.data(),
+                  static_cast<int>(part.size()), CollectToken);
+}
+
+// Whether the stored tokens of one text hold phrase at consecutive
+// positions, as an FTS5 phrase query matches: every token equal, the last
+// one only beginning the stored token when it is a prefix. A phrase of no
+// token matches nothing.
+bool HoldsPhrase(const std::vector<std::string>& stored, const Phrase& phrase) {
+  const std::size_t n = phrase.tokens.size();
+  if (n == 0 || stored.size() < n) return false;
+  for (std::size_t at = 0; at + n <= stored.size(); ++at) {
+    bool all = true;
+    for (std::size_t i = 0; i < n && all; ++i) {
+      const std::string& want = phrase.tokens[i];
+      const std::string& have = stored[at + i];
+      all = (phrase.prefix && i + 1 == n) ? have.compare(0, want.size(), want) == 0 : have == want;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// gavrel_grams_hold(part, text, ...): 1 when one of the texts holds part as
+// the index would answer it, else 0. The phrase of part is kept with the
+// statement for as long as part stays the same value.
+void GramsHold(sqlite3_context* context, int argCount, sqlite3_value** args) {
+  if (argCount < 1) {
+    sqlite3_result_error(context, "gavrel_grams_hold needs the part to look for", -1);
+    return;
+  }
+  auto* instance = static_cast<Instance*>(sqlite3_user_data(context));
+  std::unique_ptr<Phrase> made;
+  const auto* phrase = static_cast<const Phrase*>(sqlite3_get_auxdata(context, 0));
+  try {
+    if (phrase == nullptr) {
+      made = std::make_unique<Phrase>();
+      const auto* part = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+      const int rc = PhraseOf(*instance, std::string_view(part == nullptr ? "" : part,
+                                                          static_cast<std::size_t>(
+                                                              sqlite3_value_bytes(args[0]))),
+                              *made);
+      if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+      }
+      phrase = made.get();
+    }
+    bool holds = false;
+    std::vector<std::string> stored;
+    for (int i = 1; i < argCount && !holds; ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[i]));
+      stored.clear();
+      const int rc = Tokenize(reinterpret_cast<Fts5Tokenizer*>(instance), &stored,
+                              FTS5_TOKENIZE_DOCUMENT, text, sqlite3_value_bytes(args[i]),
+                              CollectToken);
+      if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+      }
+      holds = HoldsPhrase(stored, *phrase);
+    }
+    sqlite3_result_int(context, holds ? 1 : 0);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  // SQLite may free the phrase at once; it is not used after this.
+  if (made) {
+    sqlite3_set_auxdata(context, 0, made.release(),
+                        [](void* p) { delete static_cast<Phrase*>(p); });
+  }
+}
+
+void DeleteInstance(void* context) {
+  Delete(reinterpret_cast<Fts5Tokenizer*>(context));
+}
+
 // The FTS5 interface of db; nullptr when SQLite was built without FTS5.
 fts5_api* Fts5Of(Database& db) {
   fts5_api* api = nullptr;
@@ -180,7 +285,19 @@ bool RegisterGramTokenizer(Database& db, std::string* error) {
       SQLITE_OK) {
     return fail("cannot set up the history's text index: " + db.Error());
   }
-  registration.release();
+  // gavrel_grams_hold keeps a tokenizer of its own, made as FTS5 makes one
+  // for a table (SQLite now owns the registration).
+  Registration* registered = registration.release();
+  Fts5Tokenizer* own = nullptr;
+  if (Create(registered, nullptr, 0, &own) != SQLITE_OK) {
+    return fail("cannot set up the history's text search: " + db.Error());
+  }
+  // On success and on failure alike SQLite hands own to DeleteInstance.
+  if (sqlite3_create_function_v2(db.Get(), kGramsHoldFunction, -1,
+                                 SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, own,
+                                 GramsHold, nullptr, nullptr, DeleteInstance) != SQLITE_OK) {
+    return fail("cannot set up the history's text search: " + db.Error());
+  }
   return true;
 }
 
