@@ -147,16 +147,16 @@ Select SelectFor(const HistoryQuery& query, std::size_t newestRows) {
     } else if (Indexed(query.text, characters)) {
       // "+id": walk the records newest first and test each against the
       // index's answer, so that a common word stops at the limit instead of
-      // sorting every record that holds it. A record noted as not yet
-      // indexed is read and judged as the index would judge it; the test of
-      // its id against the smallest noted one keeps that from costing the
-      // other records more than a comparison.
-      sql += " AND (+id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
+      // sorting every record that holds it. The records noted as not yet
+      // indexed are read and judged as the index would judge them, and join
+      // its answer, so that each record is still tested once.
+      sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
              bindText(GramSearchExpression(query.text)) +
-             ") OR (+id >= (SELECT min(id) FROM lookups_unindexed) AND +id IN (SELECT id FROM "
-             "lookups_unindexed) AND " +
+             " UNION ALL SELECT u.id FROM lookups_unindexed AS u CROSS JOIN lookups AS l ON l.id = u.id "
+             "WHERE " +
              std::string(kGramsHoldFunction) + "(" + bindText(query.text) +
-             ", input, original_id, wechat_number, nickname, title, summary, permanent_link)))";
+             ", l.input, l.original_id, l.wechat_number, l.nickname, l.title, l.summary, "
+             "l.permanent_link))";
     }
     if (characters <= kPairSearch) {
       const std::string p = bindText(LikePattern(query.text));

@@ -103,7 +103,9 @@ INSERT INTO lookups_text(lookups_text) VALUES('rebuild');
 // (history_store.h says when). A search finds noted rows by reading them, so
 // it finds what it would find were they indexed. The delete and update
 // triggers take a row out of the index only when it is in it, and keep a
-// noted row noted (under its new id). A file of layout 3 has every row
+// noted row noted (under its new id). FTS5's 'integrity-check' compares
+// the index with every row of lookups, so it passes once none is noted. A
+// file of layout 3 has every row
 // indexed, so none is noted. Another SQLite program can now add rows: the
 // insert trigger no longer reaches the index.
 constexpr std::string_view kVersion4 = R"sql(
