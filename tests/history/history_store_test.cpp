@@ -785,10 +785,11 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
   single.summary = "要";
   single.permanentLink = "p";
   rows.push_back(single);
-  // Layout 2 as that program made it: its own two steps.
+  // Layout n as that program made it: its own n steps (the tokenizer of
+  // layout 3 known to the connection, as that program made it known).
   auto makeLayout = [&](int version) {
     const std::string path = dir.File("layout" + std::to_string(version) + ".sqlite3");
-    Database db = Database::Open(path);
+    Database db = Connection(path);
     EXPECT_TRUE(db.Execute("PRAGMA journal_mode = WAL")) << db.Error();
     for (int step = 0; step < version; ++step) {
       EXPECT_TRUE(db.Execute(Migrations()[static_cast<std::size_t>(step)])) << db.Error();
@@ -816,14 +817,17 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
     }
     return path;
   };
-  for (const int version : {1, 2}) {
+  for (const int version : {1, 2, 3}) {
     SCOPED_TRACE("layout " + std::to_string(version));
     const std::string path = makeLayout(version);
     HistoryStore store;
     ASSERT_TRUE(store.Open(path)) << store.Error();
     {
-      Database db = Database::Open(path);
+      // Every old row is in the index, none is left noted.
+      Database db = Connection(path);
       EXPECT_EQ(FileSchemaVersion(db), SchemaVersion());
+      EXPECT_EQ(NotedIn(db), 0);
+      EXPECT_EQ(IndexCheck(db), "");
     }
     for (const auto& r : rows) {
       const std::string fields[] = {r.input, r.originalId, r.wechatNumber, r.nickname,
@@ -855,10 +859,14 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
         }
       }
     }
-    // Rows written after the change are in the index too.
+    // Rows written after the change are found, noted and then indexed.
     LookupRecord r = Make(5000, "article", "link-new", "ok", "", "冷饮");
     ASSERT_TRUE(store.Record(r)) << store.Error();
     EXPECT_EQ(Inputs(*store.Find({.text = "冷饮"})), std::vector<std::string>{"link-new"});
+    ASSERT_TRUE(store.IndexNoted()) << store.Error();
+    EXPECT_EQ(Inputs(*store.Find({.text = "冷饮"})), std::vector<std::string>{"link-new"});
+    Database db = Connection(path);
+    EXPECT_EQ(IndexCheck(db), "");
   }
 }
 
