@@ -2,10 +2,12 @@
 #include "history/gram_tokenizer.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gavrel::history {
@@ -195,6 +197,30 @@ bool HoldsPhrase(const std::vector<std::string>& stored, const Phrase& phrase) {
   return false;
 }
 
+// Hashing and comparing texts by their bytes, so that a kept text is found
+// by a string_view without copying it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// What gavrel_grams_hold keeps for its connection: a tokenizer of its own,
+// and the stored tokens of the texts it cut lately by their bytes (a text's
+// tokens follow from its bytes alone), so that the records a search reads
+// one by one are not cut again by the next search.
+struct HoldState {
+  Instance* tokenizer = nullptr;
+  std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> stored;
+  HoldState() = default;
+  HoldState(const HoldState&) = delete;
+  HoldState& operator=(const HoldState&) = delete;
+  ~HoldState() { Delete(reinterpret_cast<Fts5Tokenizer*>(tokenizer)); }
+};
+
+// The most texts HoldState keeps the tokens of (a few batches' records,
+// seven texts each); when full it starts again empty.
+constexpr std::size_t kKeptTexts = 2048;
+
 // gavrel_grams_hold(part, text, ...): 1 when one of the texts holds part as
 // the index would answer it, else 0. The phrase of part is kept with the
 // statement for as long as part stays the same value.
@@ -203,16 +229,18 @@ void GramsHold(sqlite3_context* context, int argCount, sqlite3_value** args) {
     sqlite3_result_error(context, "gavrel_grams_hold needs the part to look for", -1);
     return;
   }
-  auto* instance = static_cast<Instance*>(sqlite3_user_data(context));
+  auto* state = static_cast<HoldState*>(sqlite3_user_data(context));
+  auto* tokenizer = reinterpret_cast<Fts5Tokenizer*>(state->tokenizer);
   std::unique_ptr<Phrase> made;
   const auto* phrase = static_cast<const Phrase*>(sqlite3_get_auxdata(context, 0));
   try {
     if (phrase == nullptr) {
       made = std::make_unique<Phrase>();
       const auto* part = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-      const int rc = PhraseOf(*instance, std::string_view(part == nullptr ? "" : part,
-                                                          static_cast<std::size_t>(
-                                                              sqlite3_value_bytes(args[0]))),
+      const int rc = PhraseOf(*state->tokenizer,
+                              std::string_view(part == nullptr ? "" : part,
+                                               static_cast<std::size_t>(
+                                                   sqlite3_value_bytes(args[0]))),
                               *made);
       if (rc != SQLITE_OK) {
         sqlite3_result_error_code(context, rc);
@@ -221,18 +249,25 @@ void GramsHold(sqlite3_context* context, int argCount, sqlite3_value** args) {
       phrase = made.get();
     }
     bool holds = false;
-    std::vector<std::string> stored;
     for (int i = 1; i < argCount && !holds; ++i) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[i]));
-      stored.clear();
-      const int rc = Tokenize(reinterpret_cast<Fts5Tokenizer*>(instance), &stored,
-                              FTS5_TOKENIZE_DOCUMENT, text, sqlite3_value_bytes(args[i]),
-                              CollectToken);
-      if (rc != SQLITE_OK) {
-        sqlite3_result_error_code(context, rc);
-        return;
+      const int size = sqlite3_value_bytes(args[i]);
+      // No text, or an empty one: no token.
+      if (text == nullptr || size <= 0) continue;
+      const std::string_view bytes(text, static_cast<std::size_t>(size));
+      auto kept = state->stored.find(bytes);
+      if (kept == state->stored.end()) {
+        std::vector<std::string> tokens;
+        const int rc = Tokenize(tokenizer, &tokens, FTS5_TOKENIZE_DOCUMENT, text, size,
+                                CollectToken);
+        if (rc != SQLITE_OK) {
+          sqlite3_result_error_code(context, rc);
+          return;
+        }
+        if (state->stored.size() >= kKeptTexts) state->stored.clear();
+        kept = state->stored.emplace(std::string(bytes), std::move(tokens)).first;
       }
-      holds = HoldsPhrase(stored, *phrase);
+      holds = HoldsPhrase(kept->second, *phrase);
     }
     sqlite3_result_int(context, holds ? 1 : 0);
   } catch (const std::bad_alloc&) {
@@ -246,8 +281,8 @@ void GramsHold(sqlite3_context* context, int argCount, sqlite3_value** args) {
   }
 }
 
-void DeleteInstance(void* context) {
-  Delete(reinterpret_cast<Fts5Tokenizer*>(context));
+void DeleteHoldState(void* context) {
+  const std::unique_ptr<HoldState> state(static_cast<HoldState*>(context));
 }
 
 // The FTS5 interface of db; nullptr when SQLite was built without FTS5.
@@ -288,14 +323,17 @@ bool RegisterGramTokenizer(Database& db, std::string* error) {
   // gavrel_grams_hold keeps a tokenizer of its own, made as FTS5 makes one
   // for a table (SQLite now owns the registration).
   Registration* registered = registration.release();
+  auto state = std::make_unique<HoldState>();
   Fts5Tokenizer* own = nullptr;
   if (Create(registered, nullptr, 0, &own) != SQLITE_OK) {
     return fail("cannot set up the history's text search: " + db.Error());
   }
-  // On success and on failure alike SQLite hands own to DeleteInstance.
+  state->tokenizer = reinterpret_cast<Instance*>(own);
+  // On success and on failure alike SQLite hands the state to DeleteHoldState.
   if (sqlite3_create_function_v2(db.Get(), kGramsHoldFunction, -1,
-                                 SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, own,
-                                 GramsHold, nullptr, nullptr, DeleteInstance) != SQLITE_OK) {
+                                 SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                 state.release(), GramsHold, nullptr, nullptr,
+                                 DeleteHoldState) != SQLITE_OK) {
     return fail("cannot set up the history's text search: " + db.Error());
   }
   return true;

@@ -47,6 +47,9 @@ inline constexpr const char* kGramTokenizerName = "gavrel_grams";
 // one character as a prefix), so a row not yet in the index is judged as
 // the index would judge it. A NULL text holds nothing; a part that gives no
 // token is held by no text. Usable in queries only, not in triggers or views.
+// It keeps the tokens of the last texts it cut (at most a few thousand, by
+// their bytes, for the life of the connection), so that reading the same
+// records again costs a look-up instead of cutting them again.
 inline constexpr const char* kGramsHoldFunction = "gavrel_grams_hold";
 
 // Makes "gavrel_grams" and gavrel_grams_hold known on db. Every connection
