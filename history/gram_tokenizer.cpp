@@ -105,6 +105,8 @@ int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* tex
     // one run starting at each character of the text, the last included.
     std::string padded(text, static_cast<std::size_t>(size));
     padded += "  ";
+    // At most one run per byte: no run is moved while they are collected.
+    runs.reserve(static_cast<std::size_t>(size));
     const int rc = instance->trigram.xTokenize(instance->trigramInstance, &runs, flags,
                                                padded.data(), static_cast<int>(padded.size()),
                                                CollectRun);
