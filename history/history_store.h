@@ -30,8 +30,8 @@
 // program killed before that leaves the records noted, to be indexed by the
 // next batch on the file.
 //
-// Thread rule: one HistoryStore per thread (or guarded by the caller),
-// destroyed on the thread that used it last (it writes as it closes); two
+// Thread rule: one HistoryStore per thread (or guarded by the caller), and
+// destroyed when no other thread is using it (it writes as it closes); two
 // stores on one file, in one process or two, are safe.
 #pragma once
 
