@@ -352,12 +352,20 @@ bool HistoryStore::IndexNoted() {
   WriteTransaction transaction(db_);
   if (!transaction.Began()) return Fail("cannot write to the history");
   // The notes are cleared in the same transaction, so another program
-  // indexing at once waits, then finds nothing left to index.
+  // indexing at once waits, then finds nothing left to index. A batch
+  // writes fewer pages than its records did one by one, and FTS5 merges
+  // its segments in step with the pages written; so each batch asks for a
+  // merge of up to kMergePages pages as well (done only where a level holds
+  // several segments), which keeps the index in as few segments as before,
+  // as searches of one character, which read every segment, need.
+  constexpr int kMergePages = 128;
   if (!db_.Execute("INSERT INTO lookups_text(rowid, input, original_id, wechat_number, nickname, "
                    "title, summary, permanent_link) SELECT l.id, l.input, l.original_id, "
                    "l.wechat_number, l.nickname, l.title, l.summary, l.permanent_link "
                    "FROM lookups_unindexed AS u JOIN lookups AS l ON l.id = u.id;"
-                   "DELETE FROM lookups_unindexed") ||
+                   "DELETE FROM lookups_unindexed;"
+                   "INSERT INTO lookups_text(lookups_text, rank) VALUES ('merge', " +
+                   std::to_string(kMergePages) + ")") ||
       !transaction.Commit()) {
     return Fail("cannot bring the history's text index up to date");
   }
