@@ -203,7 +203,9 @@ bool HoldsPhrase(const std::vector<std::string>& stored, const Phrase& phrase) {
 // by a string_view without copying it.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
 };
 
 // What gavrel_grams_hold keeps for its connection: a tokenizer of its own,

@@ -152,8 +152,8 @@ Select SelectFor(const HistoryQuery& query, std::size_t newestRows) {
       // its answer, so that each record is still tested once.
       sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
              bindText(GramSearchExpression(query.text)) +
-             " UNION ALL SELECT u.id FROM lookups_unindexed AS u CROSS JOIN lookups AS l ON l.id = u.id "
-             "WHERE " +
+             " UNION ALL SELECT u.id FROM lookups_unindexed AS u CROSS JOIN lookups AS l "
+             "ON l.id = u.id WHERE " +
              std::string(kGramsHoldFunction) + "(" + bindText(query.text) +
              ", l.input, l.original_id, l.wechat_number, l.nickname, l.title, l.summary, "
              "l.permanent_link))";

@@ -106,7 +106,8 @@ std::vector<std::string> EveryRecordHolding(Database& db, const std::string& par
 // want with the first offset left out and at most limit kept (0: all).
 std::vector<std::string> PageOf(std::vector<std::string> want, std::size_t limit,
                               std::size_t offset) {
-  want.erase(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(std::min(offset, want.size())));
+  want.erase(want.begin(),
+             want.begin() + static_cast<std::ptrdiff_t>(std::min(offset, want.size())));
   if (limit > 0 && want.size() > limit) want.resize(limit);
   return want;
 }
@@ -599,8 +600,9 @@ std::vector<LookupRecord> BatchRows(int n) {
   std::vector<LookupRecord> rows;
   for (int i = 0; i < n; ++i) {
     const std::string k = std::to_string(i);
-    LookupRecord r = Make(1000 + (i * 7) % 50, "article", "https://mp.weixin.qq.com/s/In" + k + "Put",
-                          "ok", "柳" + std::to_string(i % 5) + "铺", "阳春面第" + k + "篇");
+    LookupRecord r = Make(1000 + (i * 7) % 50, "article",
+                          "https://mp.weixin.qq.com/s/In" + k + "Put", "ok",
+                          "柳" + std::to_string(i % 5) + "铺", "阳春面第" + k + "篇");
     r.originalId = "gh_" + std::to_string(i % 4) + "abc";
     r.wechatNumber = "Qing" + std::to_string(i % 7) + "Liu";
     r.summary = i % 3 == 0 ? "面馆开张" : "";
