@@ -9,6 +9,7 @@
 #include "http/utf8_page.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -98,10 +99,15 @@ std::uint32_t Supplementary(std::uint32_t cp) {
 constexpr std::uint64_t kTop = 0x8080808080808080ull;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 
-// True when the 8 bytes at p are all ASCII and none of them is zero.
-[[gnu::always_inline]] inline bool PlainAsciiWord(const unsigned char* p) {
+[[gnu::always_inline]] inline std::uint64_t Load8(const unsigned char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// True when the 8 bytes at p are all ASCII and none of them is zero.
+[[gnu::always_inline]] inline bool PlainAsciiWord(const unsigned char* p) {
+  const std::uint64_t w = Load8(p);
   // A byte of w - kOnes keeps bit 7 clear only when the byte was 01-80 (a
   // zero borrows); with w's own bit 7 clear too, the byte was 01-7F.
   return ((w | (w - kOnes)) & kTop) == 0;
@@ -119,15 +125,56 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   return o + LengthOf(code);
 }
 
+// The word reads below take the first byte in memory as the lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// Two three-byte sequences in a row, read from the low six bytes of a word
+// taken in memory order: lead bytes 1110xxxx, continuation bytes 10xxxxxx.
+constexpr std::uint64_t kPairMask = 0xC0C0F0C0C0F0ull;
+constexpr std::uint64_t kPairForm = 0x8080E08080E0ull;
+
+// The code point of the three-byte sequence in the low three bytes of w.
+[[gnu::always_inline]] inline std::uint32_t ThreeByteCode(std::uint64_t w) {
+  return static_cast<std::uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F));
+}
+
+// Chinese text comes in runs of three-byte characters whose GB18030 form is
+// two bytes. They are taken here two at a time, from one eight-byte read
+// that both checks the six bytes' form and gives both code points, while
+// both stay in that common case; anything else (a four-byte GB18030 form, a
+// character without one, an overlong form, a run's end) is left to the
+// caller's one-character path. Reads at most eight bytes from p, never past
+// stop; writes at most four bytes per pair.
+[[gnu::always_inline]] inline void DecodeChinesePairs(const BmpTable& table, const unsigned char*& p,
+                                                     const unsigned char* sliceEnd,
+                                                     const unsigned char* stop, char*& o) {
+  while (p < sliceEnd && stop - p >= 8) {
+    const std::uint64_t w = Load8(p);
+    if ((w & kPairMask) != kPairForm) return;
+    const std::uint32_t first = ThreeByteCode(w);
+    const std::uint32_t second = ThreeByteCode(w >> 24);
+    const std::uint32_t a = table[first];
+    const std::uint32_t b = table[second];
+    // kUnmapped is above 0xFFFF too; below U+0800 a three-byte form is overlong.
+    if ((a | b) > 0xFFFF || first < 0x800 || second < 0x800) return;
+    const unsigned char bytes[4] = {static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8),
+                                    static_cast<unsigned char>(b), static_cast<unsigned char>(b >> 8)};
+    std::memcpy(o, bytes, 4);
+    o += 4;
+    p += 6;
+  }
+}
+
 // The output is made in a small buffer that stays in the cache and is
 // appended to the result in blocks: a Text sized up front would be filled
 // with zeros first, a pass over the whole page for nothing. Input is taken in
 // slices short enough that a slice's output always fits the buffer: a byte
 // of input gives at most two of output (a two-byte sequence four), and a
-// sequence begun before the slice's end may run three bytes past it; Put
-// stores four bytes where it may keep fewer.
+// step begun before the slice's end may run past it (sixteen bytes of ASCII
+// at most); Put stores four bytes where it may keep fewer.
 constexpr std::size_t kSlice = 4096;
-constexpr std::size_t kBlock = 2 * (kSlice + 3) + 4;
+constexpr std::size_t kOverrun = 16;
+constexpr std::size_t kBlock = 2 * (kSlice + kOverrun) + 4;
 
 enum class Step { kGoOn, kZero, kFail };
 
@@ -137,7 +184,18 @@ enum class Step { kGoOn, kZero, kFail };
 Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
                  const unsigned char* stop, char*& o) {
   while (p < sliceEnd) {
-    if (sliceEnd - p >= 8 && PlainAsciiWord(p)) {
+    if (stop - p >= 16 && PlainAsciiWord(p)) {
+      std::memcpy(o, p, 8);
+      o += 8;
+      p += 8;
+      if (PlainAsciiWord(p)) {
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+      }
+      continue;
+    }
+    if (stop - p >= 8 && PlainAsciiWord(p)) {
       std::memcpy(o, p, 8);
       o += 8;
       p += 8;
@@ -151,25 +209,17 @@ Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned 
       continue;
     }
     if ((b0 & 0xF0) == 0xE0) {
-      // Chinese text comes in runs of three-byte characters: a whole run is
-      // taken here. Encoded surrogates find no entry in the table.
-      // From U+0800 on a character is two bytes in GB18030 or four, nearly
-      // always two: that case is a branch of its own, so that where the next
-      // character goes does not wait for this one's table entry.
-      do {
-        if (stop - p < 3 || !Cont(p[1]) || !Cont(p[2])) return Step::kFail;
-        const std::uint32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-        const std::uint32_t code = table[cp];
-        if (cp < 0x800 || code == kUnmapped) return Step::kFail;
-        if (code <= 0xFFFF) [[likely]] {
-          o[0] = static_cast<char>(code);
-          o[1] = static_cast<char>(code >> 8);
-          o += 2;
-        } else {
-          o = Put(o, code);
-        }
-        p += 3;
-      } while (p < sliceEnd && (*p & 0xF0) == 0xE0);
+      DecodeChinesePairs(table, p, sliceEnd, stop, o);
+      if (p >= sliceEnd) break;
+      if ((*p & 0xF0) != 0xE0) continue;
+      // One three-byte character; encoded surrogates find no entry in the
+      // table.
+      if (stop - p < 3 || !Cont(p[1]) || !Cont(p[2])) return Step::kFail;
+      const std::uint32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      const std::uint32_t code = table[cp];
+      if (cp < 0x800 || code == kUnmapped) return Step::kFail;
+      o = Put(o, code);
+      p += 3;
       continue;
     }
     std::uint32_t cp;
