@@ -45,8 +45,11 @@ Text DeclaredCharset(std::string_view plain) {
   const Pos meta = FindText(head, "<meta", 1, true);
   if (meta < 1) return {};
   const std::string_view fromMeta = std::string_view(head).substr(static_cast<std::size_t>(meta - 1));
+  // Only the first match counts: the search stops there.
   RegexObject regex;
-  if (!regex.Create(kMetaCharsetPattern, fromMeta)) return {};
+  if (!regex.Create(kMetaCharsetPattern, fromMeta, /*caseSensitive=*/false, /*multiline=*/true,
+                    /*global=*/false))
+    return {};
   return regex.SubMatchText(1, 1);
 }
 

@@ -39,6 +39,10 @@ class BmpTable {
     return table.get();
   }
   [[nodiscard]] std::uint32_t operator[](std::uint32_t cp) const { return codes_[cp]; }
+  // The two GB18030 bytes (first byte lowest) of a character from U+0800 on
+  // whose form is two bytes; 0 for every other entry (no two-byte form
+  // begins with a zero byte), so one test sends the rest elsewhere.
+  [[nodiscard]] std::uint16_t TwoBytesFrom0800(std::uint32_t cp) const { return twoBytes_[cp]; }
 
  private:
   static std::unique_ptr<BmpTable> Build() {
@@ -74,12 +78,15 @@ class BmpTable {
       }
       if (code == kReplacement && unit != 0xFFFD) code = kUnmapped;
       table->codes_[unit] = code;
+      if (unit >= 0x800 && code > 0xFF && code <= 0xFFFF)
+        table->twoBytes_[unit] = static_cast<std::uint16_t>(code);
     }
     if (i != n) return nullptr;  // the layout did not split as expected
     return table;
   }
 
   std::array<std::uint32_t, 0x10000> codes_{};
+  std::array<std::uint16_t, 0x10000> twoBytes_{};
 };
 
 // GB18030's four-byte form of a character beyond the BMP, in output order.
@@ -145,24 +152,29 @@ constexpr std::uint64_t kPairForm = 0x8080E08080E0ull;
 // character without one, an overlong form, a run's end) is left to the
 // caller's one-character path. Reads at most eight bytes from p, never past
 // stop; writes at most four bytes per pair.
-[[gnu::always_inline]] inline void DecodeChinesePairs(const BmpTable& table, const unsigned char*& p,
+[[gnu::always_inline]] inline void DecodeChinesePairs(const BmpTable& table, const unsigned char*& at,
                                                      const unsigned char* sliceEnd,
-                                                     const unsigned char* stop, char*& o) {
+                                                     const unsigned char* stop, char*& to) {
+  // Local copies: a store through the output (a char pointer) could alias
+  // the caller's pointers, which the loop would then read again each time.
+  const unsigned char* p = at;
+  char* o = to;
   while (p < sliceEnd && stop - p >= 8) {
     const std::uint64_t w = Load8(p);
-    if ((w & kPairMask) != kPairForm) return;
+    if ((w & kPairMask) != kPairForm) break;
     const std::uint32_t first = ThreeByteCode(w);
     const std::uint32_t second = ThreeByteCode(w >> 24);
-    const std::uint32_t a = table[first];
-    const std::uint32_t b = table[second];
-    // kUnmapped is above 0xFFFF too; below U+0800 a three-byte form is overlong.
-    if ((a | b) > 0xFFFF || first < 0x800 || second < 0x800) return;
-    const unsigned char bytes[4] = {static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8),
-                                    static_cast<unsigned char>(b), static_cast<unsigned char>(b >> 8)};
-    std::memcpy(o, bytes, 4);
+    // Below U+0800 a three-byte form is overlong: those entries are 0 too.
+    const std::uint32_t a = table.TwoBytesFrom0800(first);
+    const std::uint32_t b = table.TwoBytesFrom0800(second);
+    if (a == 0 || b == 0) break;
+    const std::uint32_t both = a | (b << 16);
+    std::memcpy(o, &both, 4);
     o += 4;
     p += 6;
   }
+  at = p;
+  to = o;
 }
 
 // The output is made in a small buffer that stays in the cache and is
@@ -181,8 +193,8 @@ enum class Step { kGoOn, kZero, kFail };
 // Decodes the sequences that start in [p, sliceEnd) (the last may end before
 // stop) into o; p and o are moved on. kZero when a zero byte ended the text,
 // kFail on a sequence iconv must see.
-Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
-                 const unsigned char* stop, char*& o) {
+Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
+                     const unsigned char* stop, char*& o) {
   while (p < sliceEnd) {
     if (stop - p >= 16 && PlainAsciiWord(p)) {
       std::memcpy(o, p, 8);
@@ -242,6 +254,19 @@ Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned 
     p += n;
   }
   return Step::kGoOn;
+}
+
+// As DecodeSliceFrom, on local copies of p and o: a store through the output
+// (a char pointer) could alias the caller's pointers, which the loop would
+// then read again after every store.
+Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
+                 const unsigned char* stop, char*& o) {
+  const unsigned char* in = p;
+  char* out = o;
+  const Step step = DecodeSliceFrom(table, in, sliceEnd, stop, out);
+  p = in;
+  o = out;
+  return step;
 }
 
 }  // namespace
