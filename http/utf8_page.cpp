@@ -32,6 +32,10 @@ constexpr std::uint32_t kReplacement = 0x37A43184;
   return 4;
 }
 
+}  // namespace
+
+namespace detail {
+
 class BmpTable {
  public:
   static const BmpTable* Get() {
@@ -88,6 +92,12 @@ class BmpTable {
   std::array<std::uint32_t, 0x10000> codes_{};
   std::array<std::uint16_t, 0x10000> twoBytes_{};
 };
+
+}  // namespace detail
+
+namespace {
+
+using detail::BmpTable;
 
 // GB18030's four-byte form of a character beyond the BMP, in output order.
 std::uint32_t Supplementary(std::uint32_t cp) {
@@ -188,11 +198,12 @@ constexpr std::size_t kSlice = 4096;
 constexpr std::size_t kOverrun = 16;
 constexpr std::size_t kBlock = 2 * (kSlice + kOverrun) + 4;
 
-enum class Step { kGoOn, kZero, kFail };
+enum class Step { kGoOn, kZero, kFail, kShort };
 
 // Decodes the sequences that start in [p, sliceEnd) (the last may end before
 // stop) into o; p and o are moved on. kZero when a zero byte ended the text,
-// kFail on a sequence iconv must see.
+// kFail on a sequence iconv must see, kShort (p at its lead byte) on a
+// sequence that stop cuts short.
 Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
                      const unsigned char* stop, char*& o) {
   while (p < sliceEnd) {
@@ -226,7 +237,8 @@ Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsig
       if ((*p & 0xF0) != 0xE0) continue;
       // One three-byte character; encoded surrogates find no entry in the
       // table.
-      if (stop - p < 3 || !Cont(p[1]) || !Cont(p[2])) return Step::kFail;
+      if (stop - p < 3) return Step::kShort;
+      if (!Cont(p[1]) || !Cont(p[2])) return Step::kFail;
       const std::uint32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
       const std::uint32_t code = table[cp];
       if (cp < 0x800 || code == kUnmapped) return Step::kFail;
@@ -237,11 +249,13 @@ Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsig
     std::uint32_t cp;
     unsigned n;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-      if (stop - p < 2 || !Cont(p[1])) return Step::kFail;
+      if (stop - p < 2) return Step::kShort;
+      if (!Cont(p[1])) return Step::kFail;
       cp = ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu);
       n = 2;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      if (stop - p < 4 || !Cont(p[1]) || !Cont(p[2]) || !Cont(p[3])) return Step::kFail;
+      if (stop - p < 4) return Step::kShort;
+      if (!Cont(p[1]) || !Cont(p[2]) || !Cont(p[3])) return Step::kFail;
       cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
       if (cp < 0x10000 || cp > 0x10FFFF) return Step::kFail;
       n = 4;
@@ -269,6 +283,13 @@ Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned 
   return step;
 }
 
+// The length of the sequence a lead byte begins, for a lead byte DecodeSlice
+// has let through (two, three or four).
+unsigned SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  return lead >= 0xE0 ? 3 : 2;
+}
+
 }  // namespace
 
 bool IsUtf8Name(std::string_view charset) {
@@ -284,24 +305,66 @@ bool IsUtf8Name(std::string_view charset) {
   return folded(charset, "utf-8") || folded(charset, "utf8");
 }
 
-std::optional<Text> DecodeUtf8Page(const Bytes& body) {
-  const BmpTable* table = BmpTable::Get();
-  if (table == nullptr) return std::nullopt;
-  const unsigned char* p = body.data();
-  const unsigned char* const stop = p + body.size();
-  Text out;
+Utf8PageDecoder::Utf8PageDecoder(std::size_t expected) : table_(BmpTable::Get()) {
+  if (table_ == nullptr) {
+    state_ = State::kFailed;
+    return;
+  }
   // Chinese text shrinks (three bytes become two); markup keeps its size.
   // A page that grows is appended to beyond this.
-  out.reserve(body.size());
+  out_.reserve(expected);
+}
+
+void Utf8PageDecoder::Feed(std::span<const unsigned char> piece) {
+  if (state_ != State::kGoing || piece.empty()) return;
+  const unsigned char* p = piece.data();
+  const unsigned char* const stop = p + piece.size();
   std::array<char, kBlock> block;
-  for (;;) {
+  if (carried_ > 0) {
+    // The sequence the last piece cut short, completed from this one.
+    const std::size_t need = SequenceLength(carry_[0]);
+    while (carried_ < need && p < stop) carry_[carried_++] = *p++;
+    if (carried_ < need) return;
+    const unsigned char* c = carry_.data();
+    char* o = block.data();
+    const Step step = DecodeSlice(*table_, c, c + 1, c + carried_, o);
+    carried_ = 0;
+    if (step != Step::kGoOn) {  // a whole sequence cannot be short, nor a zero byte
+      state_ = State::kFailed;
+      return;
+    }
+    out_.append(block.data(), static_cast<std::size_t>(o - block.data()));
+  }
+  while (p < stop) {
     char* o = block.data();
     const unsigned char* sliceEnd = stop - p > static_cast<std::ptrdiff_t>(kSlice) ? p + kSlice : stop;
-    const Step step = DecodeSlice(*table, p, sliceEnd, stop, o);
-    if (step == Step::kFail) return std::nullopt;
-    out.append(block.data(), static_cast<std::size_t>(o - block.data()));
-    if (step == Step::kZero || p >= stop) return out;
+    const Step step = DecodeSlice(*table_, p, sliceEnd, stop, o);
+    if (step == Step::kFail) {
+      state_ = State::kFailed;
+      return;
+    }
+    out_.append(block.data(), static_cast<std::size_t>(o - block.data()));
+    if (step == Step::kZero) {
+      state_ = State::kEnded;
+      return;
+    }
+    if (step == Step::kShort) {
+      // Fewer than four bytes: kept for the next piece.
+      while (p < stop) carry_[carried_++] = *p++;
+      return;
+    }
   }
+}
+
+std::optional<Text> Utf8PageDecoder::Finish() && {
+  if (state_ == State::kFailed || carried_ > 0) return std::nullopt;
+  return std::move(out_);
+}
+
+std::optional<Text> DecodeUtf8Page(const Bytes& body) {
+  Utf8PageDecoder decoder(body.size());
+  decoder.Feed(body);
+  return std::move(decoder).Finish();
 }
 
 }  // namespace gavrel

@@ -1,7 +1,9 @@
 // The fast UTF-8 page decoder must give exactly what iconv gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "http/utf8_page.h"
@@ -150,6 +152,19 @@ TEST(DecodeUtf8Page, SameAsIconvAcrossBlockBoundaries) {
       ASSERT_EQ(fast.has_value(), c.fast);
       if (fast) {
         EXPECT_TRUE(*fast == *DecodeCharset(body, "utf-8"));
+      }
+      // Fed as a body arrives, in pieces that cut sequences and pairs at
+      // every place: the same answer.
+      for (std::size_t piece : {1u, 2u, 3u, 5u, 7u, 4096u}) {
+        Utf8PageDecoder decoder(piece);
+        for (std::size_t at = 0; at < body.size(); at += piece) {
+          decoder.Feed(std::span<const unsigned char>(body).subspan(at, std::min(piece, body.size() - at)));
+        }
+        const std::optional<Text> pieces = std::move(decoder).Finish();
+        ASSERT_EQ(pieces.has_value(), c.fast) << "pieces of " << piece;
+        if (pieces) {
+          EXPECT_TRUE(*pieces == *fast) << "pieces of " << piece;
+        }
       }
     }
   }
