@@ -1,7 +1,10 @@
 // cli/help_text.cpp
 #include "cli/help_text.h"
 
+#include <string_view>
+
 #include "cli/messages.h"
+#include "history/data_folder.h"
 #include "version/version.h"
 
 namespace gavrel::cli {
@@ -143,7 +146,7 @@ resolve 取文本中的每个链接，latest 每行一个查询。同一输入�
                         最后文件中每个输入一条记录
   -i, --input 文件      从文件读取输入（- 表示标准输入）
 
-历史记录（保存在本机 $XDG_DATA_HOME/gavrel/history.sqlite3）：
+历史记录（保存在本机 {history-file}）：
       --no-history      本次运行不留记录
       --skip-known 天数  article 和 resolve：输入的最终记录若不超过这些天，
                         就从历史记录中取用，不再查询
@@ -221,7 +224,7 @@ Output, one record per input, in input order, as soon as each is done:
                         again, and leave FILE with one record per input
   -i, --input FILE      read the inputs from FILE (- for standard input)
 
-History (kept on this machine in $XDG_DATA_HOME/gavrel/history.sqlite3):
+History (kept on this machine in {history-file}):
       --no-history      keep no record of this run
       --skip-known DAYS  article and resolve: take an input's final record
                         younger than DAYS from the history instead of fetching
@@ -266,11 +269,21 @@ output could not be written, 5 the history cannot be used, 130 interrupted
 )";
 }
 
+// The help names the history file as this system writes it.
+std::string WithHistoryFile(std::string help) {
+  constexpr std::string_view kSlot = "{history-file}";
+  const std::size_t at = help.find(kSlot);
+  if (at != std::string::npos) help.replace(at, kSlot.size(), history::HistoryPathPattern());
+  return help;
+}
+
 }  // namespace
 
 std::string HelpText(Language language, std::optional<Command> command) {
-  if (language == Language::kChinese) return command ? ChineseCommandHelp(*command) : ChineseHelp();
-  return command ? EnglishCommandHelp(*command) : EnglishHelp();
+  if (language == Language::kChinese) {
+    return command ? ChineseCommandHelp(*command) : WithHistoryFile(ChineseHelp());
+  }
+  return command ? EnglishCommandHelp(*command) : WithHistoryFile(EnglishHelp());
 }
 
 std::string VersionText() { return std::string("gavrel-cli ") + gavrel::kVersion + "\n"; }

@@ -91,6 +91,7 @@ enum class Message {
   kCannotPutInPlace,
   kSystemError,
   kHistoryNoFolder,
+  kHistoryNoFolderTwo,
   kHistoryFolder,
   kHistoryNewerLayout,
   kHistoryCannotOpen,

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "cli/messages.h"
+#include "history/data_folder.h"
 
 namespace gavrel::cli {
 namespace {
@@ -198,7 +200,11 @@ std::string HistoryProblemText(Language l, HistoryStep step, const history::Hist
                                const std::string& path) {
   using Failure = history::HistoryStore::Failure;
   switch (store.LastFailure()) {
-    case Failure::kNoFolder: return Say(l, Message::kHistoryNoFolder);
+    case Failure::kNoFolder: {
+      const std::vector<std::string> names = history::HistoryFolderVariables();
+      if (names.size() >= 2) return Say(l, Message::kHistoryNoFolderTwo, {names[0], names[1]});
+      return Say(l, Message::kHistoryNoFolder, {names.empty() ? std::string() : names[0]});
+    }
     case Failure::kFolder: return Say(l, Message::kHistoryFolder, {Quoted(path)});
     case Failure::kNewerLayout: return Say(l, Message::kHistoryNewerLayout, {Quoted(path)});
     case Failure::kNone:

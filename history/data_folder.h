@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace gavrel::history {
 
@@ -19,6 +20,17 @@ namespace gavrel::history {
 //  - Windows: %LOCALAPPDATA%\Gavrel\history.sqlite3.
 // "" when neither variable gives a folder. Creates nothing.
 [[nodiscard]] std::string DefaultHistoryPath();
+
+// The environment variables the history's folder is taken from, in the
+// order they are tried: XDG_DATA_HOME and HOME on POSIX systems,
+// LOCALAPPDATA on Windows; what a user must set when DefaultHistoryPath()
+// is "".
+[[nodiscard]] std::vector<std::string> HistoryFolderVariables();
+
+// The history file's place written with the platform's variable:
+// "$XDG_DATA_HOME/gavrel/history.sqlite3" on POSIX systems,
+// "%LOCALAPPDATA%\Gavrel\history.sqlite3" on Windows.
+[[nodiscard]] std::string HistoryPathPattern();
 
 // Creates the folders above path that are missing. False (with why in
 // *error when given) when one cannot be made.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "history/data_folder.h"
 
@@ -19,6 +20,10 @@ std::string DefaultHistoryPath() {
   }
   return {};
 }
+
+std::vector<std::string> HistoryFolderVariables() { return {"XDG_DATA_HOME", "HOME"}; }
+
+std::string HistoryPathPattern() { return "$XDG_DATA_HOME/gavrel/history.sqlite3"; }
 
 bool MakeParentFolders(const std::string& path, std::string* error) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();

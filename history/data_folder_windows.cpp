@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "history/data_folder.h"
@@ -40,6 +41,10 @@ std::string DefaultHistoryPath() {
   if (local == nullptr || local[0] == L'\0') return {};
   return WideToUtf8(local) + "\\Gavrel\\history.sqlite3";
 }
+
+std::vector<std::string> HistoryFolderVariables() { return {"LOCALAPPDATA"}; }
+
+std::string HistoryPathPattern() { return "%LOCALAPPDATA%\\Gavrel\\history.sqlite3"; }
 
 bool MakeParentFolders(const std::string& path, std::string* error) {
   const std::filesystem::path parent = std::filesystem::path(Utf8ToWide(path)).parent_path();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "http/utf8_page.h"
 #include "regex/regex.h"
@@ -35,6 +36,15 @@ Text PlainText(const Bytes& body) {
   return Text(data, size);
 }
 
+// What the body's head declares. Only the head of the plain conversion is
+// searched; the whole of it is made only when it is the result, so a large
+// page is not copied twice.
+Text HeadCharset(const Bytes& body) {
+  const std::size_t head = std::min<std::size_t>(body.size(), kSearchedBytes);
+  std::string_view subject(reinterpret_cast<const char*>(body.data()), head);
+  return DeclaredCharset(subject.substr(0, subject.find('\0')));
+}
+
 }  // namespace
 
 Text DeclaredCharset(std::string_view plain) {
@@ -45,21 +55,18 @@ Text DeclaredCharset(std::string_view plain) {
   const Pos meta = FindText(head, "<meta", 1, true);
   if (meta < 1) return {};
   const std::string_view fromMeta = std::string_view(head).substr(static_cast<std::size_t>(meta - 1));
+  // Only the first match counts: the search stops there.
   RegexObject regex;
-  if (!regex.Create(kMetaCharsetPattern, fromMeta)) return {};
+  if (!regex.Create(kMetaCharsetPattern, fromMeta, /*caseSensitive=*/false, /*multiline=*/true,
+                    /*global=*/false))
+    return {};
   return regex.SubMatchText(1, 1);
 }
 
 Text DecodeBody(const Bytes& body) { return DecodeBody(body, nullptr); }
 
 Text DecodeBody(const Bytes& body, Text* declared) {
-  // Only the head of the plain conversion is searched; the whole of it is
-  // made only when it is the result, so a large page is not copied twice.
-  std::size_t head = std::min<std::size_t>(body.size(), kSearchedBytes);
-  const auto* bytes = reinterpret_cast<const char*>(body.data());
-  std::string_view subject(bytes, head);
-  subject = subject.substr(0, subject.find('\0'));
-  const Text charset = DeclaredCharset(subject);
+  const Text charset = HeadCharset(body);
   if (declared != nullptr) *declared = charset;
   if (!charset.empty()) {
     if (std::optional<Text> decoded = DecodeBodyAs(body, charset)) return std::move(*decoded);
@@ -73,6 +80,46 @@ std::optional<Text> DecodeBodyAs(const Bytes& body, std::string_view charset) {
     if (std::optional<Text> fast = DecodeUtf8Page(body)) return fast;
   }
   return DecodeCharset(body, DecoderName(charset));
+}
+
+void BodyDecoder::Take(const Bytes& body) {
+  if (!decided_) {
+    // The search reads the first 1024 bytes: until they are in, a shorter
+    // body may still be the whole page, decoded at the end.
+    if (body.size() < kSearchedBytes) return;
+    decided_ = true;
+    charset_ = HeadCharset(body);
+    if (IsUtf8Name(charset_)) utf8_.emplace(body.capacity());
+  }
+  if (utf8_ && body.size() > taken_) {
+    utf8_->Feed(std::span<const unsigned char>(body).subspan(taken_));
+  }
+  taken_ = body.size();
+}
+
+void BodyDecoder::Reset() {
+  taken_ = 0;
+  decided_ = false;
+  charset_.clear();
+  utf8_.reset();
+}
+
+Text BodyDecoder::Finish(const Bytes& body, Text* declared) {
+  if (!utf8_) {
+    Reset();
+    return DecodeBody(body, declared);  // short, or not declared as UTF-8
+  }
+  Take(body);
+  if (declared != nullptr) *declared = charset_;
+  std::optional<Text> fast = std::move(*utf8_).Finish();
+  const Text charset = std::move(charset_);
+  Reset();
+  if (fast) return std::move(*fast);
+  // What the fast decoder leaves goes to iconv, as in DecodeBodyAs.
+  if (std::optional<Text> decoded = DecodeCharset(body, DecoderName(charset))) {
+    return std::move(*decoded);
+  }
+  return PlainText(body);
 }
 
 }  // namespace gavrel

@@ -7,9 +7,11 @@
 //   == Utf8ToText("<meta charset=utf-8>中")
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
+#include "http/utf8_page.h"
 #include "text/types.h"
 
 namespace gavrel {
@@ -39,5 +41,34 @@ namespace gavrel {
 // GB2312 in other letter cases as GBK. A body that is not valid in the named
 // charset still decodes, with replacement characters (as DecodeCharset).
 [[nodiscard]] std::optional<Text> DecodeBodyAs(const Bytes& body, std::string_view charset);
+
+// DecodeBody, kept up with a body as it arrives: once the first 1024 bytes
+// are in and declare UTF-8, the page is decoded piece by piece while the
+// rest is still coming, in the time the wait for it would take anyway.
+// Finish gives exactly what DecodeBody gives for the whole body.
+// Example:
+//   BodyDecoder d;
+//   (each time bytes are appended to body) d.Take(body);
+//   Text page = d.Finish(body, &declared);
+// Thread rule: one thread at a time.
+class BodyDecoder {
+ public:
+  // body: everything that arrived so far of the current response; bytes
+  // taken before must not have changed. Reads what is new.
+  void Take(const Bytes& body);
+
+  // A new response begins: what was taken is forgotten.
+  void Reset();
+
+  // DecodeBody(body, declared) for the body as it finally is (it may hold
+  // bytes not yet taken). Ends this response: Reset before the next one.
+  [[nodiscard]] Text Finish(const Bytes& body, Text* declared);
+
+ private:
+  std::size_t taken_ = 0;  // bytes of the body read
+  bool decided_ = false;   // the first 1024 bytes were in and were searched
+  Text charset_;           // what they declare
+  std::optional<Utf8PageDecoder> utf8_;
+};
 
 }  // namespace gavrel

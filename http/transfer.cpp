@@ -37,6 +37,7 @@ struct Collector {
   CURL* easy = nullptr;
   bool followRedirects = false;
   const ExchangeObserver* observer = nullptr;
+  BodyDecoder* decoder = nullptr;
 
   std::string head;
   bool inHead = false;        // between a status line and its blank line
@@ -55,6 +56,7 @@ struct Collector {
   void StartResponse() {
     head.clear();
     body.clear();
+    if (decoder != nullptr) decoder->Reset();
     inHead = true;
     headComplete = false;
     status = 0;
@@ -176,6 +178,7 @@ extern "C" std::size_t WriteCallback(char* data, std::size_t size, std::size_t c
   try {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     c.body.insert(c.body.end(), bytes, bytes + n);
+    if (c.decoder != nullptr) c.decoder->Take(c.body);
     return n;
   } catch (const std::bad_alloc&) {
     c.outOfMemory = true;
@@ -321,6 +324,8 @@ TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) 
   c.easy = curl.Easy();
   c.followRedirects = settings.followRedirects;
   c.observer = settings.observer;
+  c.decoder = settings.decoder;
+  if (c.decoder != nullptr) c.decoder->Reset();
   CURL* easy = curl.Easy();
   if (c.Watched()) {
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &DebugCallback);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "http/body_decoding.h"
 #include "http/curl_holder.h"
 #include "http/exchange_events.h"
 #include "http/messages.h"
@@ -56,6 +57,9 @@ struct TransferSettings {
   // Told of each request, response and followed redirect (exchange_events.h);
   // nullptr or empty: nothing is watched and curl's debug output stays off.
   const ExchangeObserver* observer = nullptr;
+  // Given the body each time bytes arrive, and reset at each new response
+  // (a redirect's body is not the page); nullptr: none.
+  BodyDecoder* decoder = nullptr;
 };
 
 // Runs curl's easy handle (fully configured, callbacks excepted) through its

@@ -9,6 +9,7 @@
 #include "http/utf8_page.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,10 @@ constexpr std::uint32_t kReplacement = 0x37A43184;
   return 4;
 }
 
+}  // namespace
+
+namespace detail {
+
 class BmpTable {
  public:
   static const BmpTable* Get() {
@@ -38,6 +43,10 @@ class BmpTable {
     return table.get();
   }
   [[nodiscard]] std::uint32_t operator[](std::uint32_t cp) const { return codes_[cp]; }
+  // The two GB18030 bytes (first byte lowest) of a character from U+0800 on
+  // whose form is two bytes; 0 for every other entry (no two-byte form
+  // begins with a zero byte), so one test sends the rest elsewhere.
+  [[nodiscard]] std::uint16_t TwoBytesFrom0800(std::uint32_t cp) const { return twoBytes_[cp]; }
 
  private:
   static std::unique_ptr<BmpTable> Build() {
@@ -73,13 +82,22 @@ class BmpTable {
       }
       if (code == kReplacement && unit != 0xFFFD) code = kUnmapped;
       table->codes_[unit] = code;
+      if (unit >= 0x800 && code > 0xFF && code <= 0xFFFF)
+        table->twoBytes_[unit] = static_cast<std::uint16_t>(code);
     }
     if (i != n) return nullptr;  // the layout did not split as expected
     return table;
   }
 
   std::array<std::uint32_t, 0x10000> codes_{};
+  std::array<std::uint16_t, 0x10000> twoBytes_{};
 };
+
+}  // namespace detail
+
+namespace {
+
+using detail::BmpTable;
 
 // GB18030's four-byte form of a character beyond the BMP, in output order.
 std::uint32_t Supplementary(std::uint32_t cp) {
@@ -98,10 +116,15 @@ std::uint32_t Supplementary(std::uint32_t cp) {
 constexpr std::uint64_t kTop = 0x8080808080808080ull;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 
-// True when the 8 bytes at p are all ASCII and none of them is zero.
-[[gnu::always_inline]] inline bool PlainAsciiWord(const unsigned char* p) {
+[[gnu::always_inline]] inline std::uint64_t Load8(const unsigned char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// True when the 8 bytes at p are all ASCII and none of them is zero.
+[[gnu::always_inline]] inline bool PlainAsciiWord(const unsigned char* p) {
+  const std::uint64_t w = Load8(p);
   // A byte of w - kOnes keeps bit 7 clear only when the byte was 01-80 (a
   // zero borrows); with w's own bit 7 clear too, the byte was 01-7F.
   return ((w | (w - kOnes)) & kTop) == 0;
@@ -119,25 +142,83 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   return o + LengthOf(code);
 }
 
+// The word reads below take the first byte in memory as the lowest.
+static_assert(std::endian::native == std::endian::little);
+
+// Two three-byte sequences in a row, read from the low six bytes of a word
+// taken in memory order: lead bytes 1110xxxx, continuation bytes 10xxxxxx.
+constexpr std::uint64_t kPairMask = 0xC0C0F0C0C0F0ull;
+constexpr std::uint64_t kPairForm = 0x8080E08080E0ull;
+
+// The code point of the three-byte sequence in the low three bytes of w.
+[[gnu::always_inline]] inline std::uint32_t ThreeByteCode(std::uint64_t w) {
+  return static_cast<std::uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F));
+}
+
+// Chinese text comes in runs of three-byte characters whose GB18030 form is
+// two bytes. They are taken here two at a time, from one eight-byte read
+// that both checks the six bytes' form and gives both code points, while
+// both stay in that common case; anything else (a four-byte GB18030 form, a
+// character without one, an overlong form, a run's end) is left to the
+// caller's one-character path. Reads at most eight bytes from p, never past
+// stop; writes at most four bytes per pair.
+[[gnu::always_inline]] inline void DecodeChinesePairs(const BmpTable& table, const unsigned char*& at,
+                                                     const unsigned char* sliceEnd,
+                                                     const unsigned char* stop, char*& to) {
+  // Local copies: a store through the output (a char pointer) could alias
+  // the caller's pointers, which the loop would then read again each time.
+  const unsigned char* p = at;
+  char* o = to;
+  while (p < sliceEnd && stop - p >= 8) {
+    const std::uint64_t w = Load8(p);
+    if ((w & kPairMask) != kPairForm) break;
+    const std::uint32_t first = ThreeByteCode(w);
+    const std::uint32_t second = ThreeByteCode(w >> 24);
+    // Below U+0800 a three-byte form is overlong: those entries are 0 too.
+    const std::uint32_t a = table.TwoBytesFrom0800(first);
+    const std::uint32_t b = table.TwoBytesFrom0800(second);
+    if (a == 0 || b == 0) break;
+    const std::uint32_t both = a | (b << 16);
+    std::memcpy(o, &both, 4);
+    o += 4;
+    p += 6;
+  }
+  at = p;
+  to = o;
+}
+
 // The output is made in a small buffer that stays in the cache and is
 // appended to the result in blocks: a Text sized up front would be filled
 // with zeros first, a pass over the whole page for nothing. Input is taken in
 // slices short enough that a slice's output always fits the buffer: a byte
 // of input gives at most two of output (a two-byte sequence four), and a
-// sequence begun before the slice's end may run three bytes past it; Put
-// stores four bytes where it may keep fewer.
+// step begun before the slice's end may run past it (sixteen bytes of ASCII
+// at most); Put stores four bytes where it may keep fewer.
 constexpr std::size_t kSlice = 4096;
-constexpr std::size_t kBlock = 2 * (kSlice + 3) + 4;
+constexpr std::size_t kOverrun = 16;
+constexpr std::size_t kBlock = 2 * (kSlice + kOverrun) + 4;
 
-enum class Step { kGoOn, kZero, kFail };
+enum class Step { kGoOn, kZero, kFail, kShort };
 
 // Decodes the sequences that start in [p, sliceEnd) (the last may end before
 // stop) into o; p and o are moved on. kZero when a zero byte ended the text,
-// kFail on a sequence iconv must see.
-Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
-                 const unsigned char* stop, char*& o) {
+// kFail on a sequence iconv must see, kShort (p at its lead byte) on a
+// sequence that stop cuts short.
+Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
+                     const unsigned char* stop, char*& o) {
   while (p < sliceEnd) {
-    if (sliceEnd - p >= 8 && PlainAsciiWord(p)) {
+    if (stop - p >= 16 && PlainAsciiWord(p)) {
+      std::memcpy(o, p, 8);
+      o += 8;
+      p += 8;
+      if (PlainAsciiWord(p)) {
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+      }
+      continue;
+    }
+    if (stop - p >= 8 && PlainAsciiWord(p)) {
       std::memcpy(o, p, 8);
       o += 8;
       p += 8;
@@ -151,35 +232,30 @@ Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned 
       continue;
     }
     if ((b0 & 0xF0) == 0xE0) {
-      // Chinese text comes in runs of three-byte characters: a whole run is
-      // taken here. Encoded surrogates find no entry in the table.
-      // From U+0800 on a character is two bytes in GB18030 or four, nearly
-      // always two: that case is a branch of its own, so that where the next
-      // character goes does not wait for this one's table entry.
-      do {
-        if (stop - p < 3 || !Cont(p[1]) || !Cont(p[2])) return Step::kFail;
-        const std::uint32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-        const std::uint32_t code = table[cp];
-        if (cp < 0x800 || code == kUnmapped) return Step::kFail;
-        if (code <= 0xFFFF) [[likely]] {
-          o[0] = static_cast<char>(code);
-          o[1] = static_cast<char>(code >> 8);
-          o += 2;
-        } else {
-          o = Put(o, code);
-        }
-        p += 3;
-      } while (p < sliceEnd && (*p & 0xF0) == 0xE0);
+      DecodeChinesePairs(table, p, sliceEnd, stop, o);
+      if (p >= sliceEnd) break;
+      if ((*p & 0xF0) != 0xE0) continue;
+      // One three-byte character; encoded surrogates find no entry in the
+      // table.
+      if (stop - p < 3) return Step::kShort;
+      if (!Cont(p[1]) || !Cont(p[2])) return Step::kFail;
+      const std::uint32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      const std::uint32_t code = table[cp];
+      if (cp < 0x800 || code == kUnmapped) return Step::kFail;
+      o = Put(o, code);
+      p += 3;
       continue;
     }
     std::uint32_t cp;
     unsigned n;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-      if (stop - p < 2 || !Cont(p[1])) return Step::kFail;
+      if (stop - p < 2) return Step::kShort;
+      if (!Cont(p[1])) return Step::kFail;
       cp = ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu);
       n = 2;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      if (stop - p < 4 || !Cont(p[1]) || !Cont(p[2]) || !Cont(p[3])) return Step::kFail;
+      if (stop - p < 4) return Step::kShort;
+      if (!Cont(p[1]) || !Cont(p[2]) || !Cont(p[3])) return Step::kFail;
       cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
       if (cp < 0x10000 || cp > 0x10FFFF) return Step::kFail;
       n = 4;
@@ -192,6 +268,26 @@ Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned 
     p += n;
   }
   return Step::kGoOn;
+}
+
+// As DecodeSliceFrom, on local copies of p and o: a store through the output
+// (a char pointer) could alias the caller's pointers, which the loop would
+// then read again after every store.
+Step DecodeSlice(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
+                 const unsigned char* stop, char*& o) {
+  const unsigned char* in = p;
+  char* out = o;
+  const Step step = DecodeSliceFrom(table, in, sliceEnd, stop, out);
+  p = in;
+  o = out;
+  return step;
+}
+
+// The length of the sequence a lead byte begins, for a lead byte DecodeSlice
+// has let through (two, three or four).
+unsigned SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  return lead >= 0xE0 ? 3 : 2;
 }
 
 }  // namespace
@@ -209,24 +305,66 @@ bool IsUtf8Name(std::string_view charset) {
   return folded(charset, "utf-8") || folded(charset, "utf8");
 }
 
-std::optional<Text> DecodeUtf8Page(const Bytes& body) {
-  const BmpTable* table = BmpTable::Get();
-  if (table == nullptr) return std::nullopt;
-  const unsigned char* p = body.data();
-  const unsigned char* const stop = p + body.size();
-  Text out;
+Utf8PageDecoder::Utf8PageDecoder(std::size_t expected) : table_(BmpTable::Get()) {
+  if (table_ == nullptr) {
+    state_ = State::kFailed;
+    return;
+  }
   // Chinese text shrinks (three bytes become two); markup keeps its size.
   // A page that grows is appended to beyond this.
-  out.reserve(body.size());
+  out_.reserve(expected);
+}
+
+void Utf8PageDecoder::Feed(std::span<const unsigned char> piece) {
+  if (state_ != State::kGoing || piece.empty()) return;
+  const unsigned char* p = piece.data();
+  const unsigned char* const stop = p + piece.size();
   std::array<char, kBlock> block;
-  for (;;) {
+  if (carried_ > 0) {
+    // The sequence the last piece cut short, completed from this one.
+    const std::size_t need = SequenceLength(carry_[0]);
+    while (carried_ < need && p < stop) carry_[carried_++] = *p++;
+    if (carried_ < need) return;
+    const unsigned char* c = carry_.data();
+    char* o = block.data();
+    const Step step = DecodeSlice(*table_, c, c + 1, c + carried_, o);
+    carried_ = 0;
+    if (step != Step::kGoOn) {  // a whole sequence cannot be short, nor a zero byte
+      state_ = State::kFailed;
+      return;
+    }
+    out_.append(block.data(), static_cast<std::size_t>(o - block.data()));
+  }
+  while (p < stop) {
     char* o = block.data();
     const unsigned char* sliceEnd = stop - p > static_cast<std::ptrdiff_t>(kSlice) ? p + kSlice : stop;
-    const Step step = DecodeSlice(*table, p, sliceEnd, stop, o);
-    if (step == Step::kFail) return std::nullopt;
-    out.append(block.data(), static_cast<std::size_t>(o - block.data()));
-    if (step == Step::kZero || p >= stop) return out;
+    const Step step = DecodeSlice(*table_, p, sliceEnd, stop, o);
+    if (step == Step::kFail) {
+      state_ = State::kFailed;
+      return;
+    }
+    out_.append(block.data(), static_cast<std::size_t>(o - block.data()));
+    if (step == Step::kZero) {
+      state_ = State::kEnded;
+      return;
+    }
+    if (step == Step::kShort) {
+      // Fewer than four bytes: kept for the next piece.
+      while (p < stop) carry_[carried_++] = *p++;
+      return;
+    }
   }
+}
+
+std::optional<Text> Utf8PageDecoder::Finish() && {
+  if (state_ == State::kFailed || carried_ > 0) return std::nullopt;
+  return std::move(out_);
+}
+
+std::optional<Text> DecodeUtf8Page(const Bytes& body) {
+  Utf8PageDecoder decoder(body.size());
+  decoder.Feed(body);
+  return std::move(decoder).Finish();
 }
 
 }  // namespace gavrel

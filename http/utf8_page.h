@@ -8,12 +8,19 @@
 // Example: DecodeUtf8Page(TextToBytes("a\xE4\xB8\xAD")) == "a\xD6\xD0"
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "text/types.h"
 
 namespace gavrel {
+
+namespace detail {
+class BmpTable;  // the mapping table, built once
+}  // namespace detail
 
 // True for the charset names this decoder stands in for: "utf-8" and
 // "utf8", letters folded.
@@ -25,5 +32,35 @@ namespace gavrel {
 // included), a character GB18030 lacks, or when the mapping table could not
 // be built.
 [[nodiscard]] std::optional<Text> DecodeUtf8Page(const Bytes& body);
+
+// The same decoding, piece by piece as a body arrives: Finish gives what
+// DecodeUtf8Page gives for all the pieces fed, in order, as one body. A
+// sequence cut between two pieces is decoded with the next one; after a zero
+// byte, or a sequence left to iconv, later pieces are not read.
+// Example:
+//   Utf8PageDecoder d;  d.Feed(first);  d.Feed(second);
+//   std::optional<Text> text = std::move(d).Finish();
+// Thread rule: one thread at a time.
+class Utf8PageDecoder {
+ public:
+  // expected: the length the body is likely to have, for the room reserved
+  // for the text (0 when not known).
+  explicit Utf8PageDecoder(std::size_t expected = 0);
+
+  void Feed(std::span<const unsigned char> piece);
+
+  // The text of every piece fed, ending before the first zero byte; empty
+  // optional when DecodeUtf8Page would give none, including for a sequence
+  // that the last piece left cut short.
+  [[nodiscard]] std::optional<Text> Finish() &&;
+
+ private:
+  enum class State { kGoing, kEnded, kFailed };
+  const detail::BmpTable* table_;
+  State state_ = State::kGoing;
+  Text out_;
+  std::array<unsigned char, 4> carry_{};  // the start of a sequence cut short
+  std::size_t carried_ = 0;
+};
 
 }  // namespace gavrel

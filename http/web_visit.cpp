@@ -255,7 +255,8 @@ class Exchange {
                             .bodySize = bodyGoesOut_ ? body_->size() : 0,
                             .viaProxy = !a_.proxy.empty(),
                             .cancel = a_.cancel,
-                            .observer = &a_.observer});
+                            .observer = &a_.observer,
+                            .decoder = &decoder_});
     // Only a transfer that went well leaves its multi handle to the next
     // call: after a cancel or a failure a fresh one starts clean.
     if (session != nullptr && !out.failure) session->KeepMulti(curl_.GiveUpMulti());
@@ -420,7 +421,7 @@ class Exchange {
     a_.statusText = StatusTextOf(a_.responseHeaders);
     HarvestResponseHeaders(a_.responseHeaders, a_.cookies, a_.receivedCookies, a_.location,
                            a_.mergeReceivedCookies);
-    Text result = DecodeBody(out.body, &a_.declaredCharset);
+    Text result = decoder_.Finish(out.body, &a_.declaredCharset);
     a_.responseBytes = std::move(out.body);
     return result;
   }
@@ -448,6 +449,7 @@ class Exchange {
   std::int64_t timeoutMs_ = kDefaultTimeoutMs;
   std::optional<NetFailure> failureKind_;  // set by a stage that knows the kind
   CurlHolder curl_;
+  BodyDecoder decoder_;  // decodes the page while it arrives
 };
 
 }  // namespace

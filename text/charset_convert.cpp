@@ -166,14 +166,23 @@ std::string ConvertCharset(std::string_view input, Form form, Target target) {
   out.reserve(input.size() + input.size() / 2);
   const auto* in = reinterpret_cast<const unsigned char*>(input.data());
   std::size_t left = input.size();
-  // The GB charsets and UTF-8 keep ASCII as it is in every target but UTF-16.
-  const bool asciiRuns = target != Target::kUtf16Le && form != Form::kUtf16Le &&
-                         form != Form::kUtf16Be;
+  // The GB charsets and UTF-8 read a byte below 80 as that character, which
+  // every target but UTF-16 keeps as it is and UTF-16 widens: a run of them
+  // is taken in one step.
+  const bool asciiRuns = form != Form::kUtf16Le && form != Form::kUtf16Be;
+  const bool widen = target == Target::kUtf16Le;
   while (left > 0) {
     if (asciiRuns && in[0] < 0x80) {
       std::size_t n = 1;
       while (n < left && in[n] < 0x80) ++n;
-      out.append(reinterpret_cast<const char*>(in), n);
+      if (widen) {
+        for (std::size_t i = 0; i < n; ++i) {
+          out.push_back(static_cast<char>(in[i]));
+          out.push_back('\0');
+        }
+      } else {
+        out.append(reinterpret_cast<const char*>(in), n);
+      }
       in += n;
       left -= n;
       continue;

@@ -15,6 +15,7 @@
 #include "cli/help_text.h"
 #include "cli/messages.h"
 #include "cli/progress.h"
+#include "history/data_folder.h"
 #include "tests/cli/cli_process.h"
 
 namespace gavrel::cli {
@@ -102,6 +103,9 @@ TEST(CliHelp, NamesEveryOptionInBothLanguages) {
     for (const char* command : {"article", "latest", "resolve", "history", "watch"}) {
       EXPECT_TRUE(Names(help, command)) << command;
     }
+    // The history file as this system names it (%LOCALAPPDATA% on Windows).
+    EXPECT_NE(help.find(history::HistoryPathPattern()), std::string::npos);
+    EXPECT_EQ(help.find("{history-file}"), std::string::npos);
     for (Command command : {Command::kArticle, Command::kLatest, Command::kResolve}) {
       const std::string own = HelpText(language, command);
       EXPECT_TRUE(Names(own, "gavrel-cli " + std::string(CommandName(command)))) << own;

@@ -1,6 +1,8 @@
 // Re-decoding a body by its declared charset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "http/body_decoding.h"
@@ -86,6 +88,73 @@ TEST(DeclaredCharset, FirstMetaThatDeclares) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DeclaredCharset(c.plain), c.want);
   }
+}
+
+// Kept up with as a body arrives, in pieces of any size, the decoder ends
+// with exactly DecodeBody's text and declared charset, whatever the page
+// declares, wherever its first 1024 bytes end and whatever its bytes hold.
+TEST(BodyDecoder, PiecesGiveWhatDecodeBodyGives) {
+  const std::string zhUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文 in UTF-8
+  std::string prose;
+  while (prose.size() < 5000) prose += zhUtf8 + "abc" + zhUtf8 + zhUtf8 + "\xE3\x80\x82\n";
+  const std::string head = "<html><head><meta charset=\"utf-8\"><title>t</title></head>\n";
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"UTF-8 page", head + prose},
+      {"UTF-8 page spelled UTF8", "<meta charset=UTF8>" + prose},
+      {"UTF-8 page with a bad byte late", head + prose + "\xFF" + prose},
+      {"UTF-8 page cut inside its last character", head + prose + "\xE4\xB8"},
+      {"UTF-8 page whose first 1024 bytes end inside a character",
+       "<meta charset=utf-8>" + std::string(1003, 'p') + prose},
+      {"zero byte after the head ends the text", head + prose + std::string("\0", 1) + prose},
+      {"zero byte before the meta hides it", std::string("a\0", 2) + head + prose},
+      {"declaration beyond byte 1024 not seen", std::string(1100, ' ') + head + prose},
+      {"GBK page", "<meta charset=gbk>" + std::string(2000, 'x') + "\xD6\xD0"},
+      {"Big5 page", "<meta charset=big5>" + std::string(2000, 'x') + "\xA4\xA4"},
+      {"no declaration", prose},
+      {"short UTF-8 page", "<meta charset=utf-8>" + zhUtf8},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    const Bytes body = B(c.body);
+    Text wantDeclared;
+    const Text want = DecodeBody(body, &wantDeclared);
+    for (std::size_t piece : {1u, 3u, 700u, 1024u, 1025u, 4096u, 100000u}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      BodyDecoder decoder;
+      Bytes arrived;
+      for (std::size_t at = 0; at < body.size(); at += piece) {
+        arrived.insert(arrived.end(), body.begin() + static_cast<std::ptrdiff_t>(at),
+                       body.begin() + static_cast<std::ptrdiff_t>(std::min(body.size(), at + piece)));
+        decoder.Take(arrived);
+      }
+      Text declared = "stale";
+      EXPECT_TRUE(decoder.Finish(arrived, &declared) == want);
+      EXPECT_EQ(declared, wantDeclared);
+    }
+  }
+}
+
+// A redirect's body comes first and is dropped; the decoder starts again
+// with the page's own, which may declare something else.
+TEST(BodyDecoder, ResetForgetsTheBodyBefore) {
+  std::string moved = "<meta charset=utf-8>";
+  while (moved.size() < 3000) moved += "\xE4\xB8\xAD";
+  const Bytes first = B(moved);
+  const Bytes page = B("<meta charset=gbk>" + std::string(1500, 'x') + "\xD6\xD0");
+  BodyDecoder decoder;
+  decoder.Take(first);
+  decoder.Reset();
+  Bytes arrived(page.begin(), page.begin() + 1200);
+  decoder.Take(arrived);
+  arrived = page;
+  decoder.Take(arrived);
+  Text declared;
+  EXPECT_EQ(decoder.Finish(arrived, &declared), DecodeBody(page));
+  EXPECT_EQ(declared, "gbk");
 }
 
 }  // namespace

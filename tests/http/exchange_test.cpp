@@ -507,6 +507,36 @@ TEST(WebVisitOutputs, PageDecodedByItsCharset) {
   EXPECT_EQ(WebVisit(server.Url("/x")), "<meta charset=x-unknown><p>\xD6\xD0</p>");
 }
 
+// A UTF-8 page is decoded while it arrives: in chunks of a few bytes that
+// cut its characters anywhere, behind a redirect with a UTF-8 body of its
+// own, over TLS, the text is the page's bytes decoded whole.
+TEST(WebVisitOutputs, PageDecodedAsItArrivesInAnyPieces) {
+  std::string page = "<html><head><meta charset=\"utf-8\"></head><body>";
+  while (page.size() < 40000) page += "<p>\xE4\xB8\xAD\xE6\x96\x87 abc \xF0\x9F\x98\x80\xC3\x80</p>\n";
+  std::string moved = "<meta charset=utf-8>";
+  while (moved.size() < 3000) moved += "\xE7\xA7\xBB";
+  LoopbackServer server(LoopbackServer::Options{.tls = true});
+  EngineRoutes trust({}, server.CaPem());
+  for (std::size_t chunk : {1u, 7u, 1024u, 16384u}) {
+    Response r = Response::Html(page, "utf-8");
+    r.chunked = true;
+    r.chunkSize = chunk;
+    server.Route("/p" + std::to_string(chunk), r);
+    Response hop = Response::Redirect("/p" + std::to_string(chunk));
+    hop.body = moved;
+    server.Route("/r" + std::to_string(chunk), hop);
+  }
+  const Text want = Utf8ToText(page);
+  for (std::size_t chunk : {1u, 7u, 1024u, 16384u}) {
+    for (const char* start : {"/p", "/r"}) {
+      SCOPED_TRACE(std::string(start) + std::to_string(chunk));
+      WebVisitArgs call = trust.Call(server.Url(start + std::to_string(chunk)));
+      EXPECT_TRUE(WebVisit(call) == want);
+      EXPECT_EQ(call.declaredCharset, "utf-8");
+    }
+  }
+}
+
 TEST(WebVisitOutputs, UnreachedOutputsKeepTheCallersValues) {
   const auto filled = [](Text url) {
     WebVisitArgs a{.url = std::move(url)};

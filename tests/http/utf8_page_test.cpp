@@ -1,7 +1,9 @@
 // The fast UTF-8 page decoder must give exactly what iconv gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "http/utf8_page.h"
@@ -123,17 +125,46 @@ TEST(DecodeUtf8Page, SameAsIconvAcrossBlockBoundaries) {
       {"encoded surrogate in a run", "\xE4\xB8\xAD\xED\xB0\x80", false},
       {"private-use character GB18030 lacks (U+E78D)", "\xEE\x9E\x8D", false},
       {"continuation byte alone", "\xBF", false},
+      // Runs of Chinese are read two characters at a time; each row below
+      // puts a character that must leave that path at both places of a pair.
+      {"four-byte GB18030 form (U+3400) in a run", "\xE4\xB8\xAD\xE3\x90\x80\xE4\xB8\xAD\xE4\xB8\xAD", true},
+      {"four-byte GB18030 form second in a run", "\xE4\xB8\xAD\xE4\xB8\xAD\xE3\x90\x80\xE4\xB8\xAD", true},
+      {"run ending in ASCII at both places", "\xE4\xB8\xAD\xE4\xB8\xAD" "a" "\xE4\xB8\xAD" "b", true},
+      {"overlong form after a pair", "\xE4\xB8\xAD\xE4\xB8\xAD\xE0\x80\xAF\xE4\xB8\xAD", false},
+      {"overlong form second in a pair", "\xE4\xB8\xAD\xE0\x80\xAF\xE4\xB8\xAD", false},
+      {"surrogate second in a pair", "\xE4\xB8\xAD\xED\xA0\x80\xE4\xB8\xAD", false},
+      {"unmapped character second in a pair", "\xE4\xB8\xAD\xEE\x9E\x8D\xE4\xB8\xAD", false},
+      {"bad continuation in the second of a pair", "\xE4\xB8\xAD\xE4\x38\xAD\xE4\xB8\xAD", false},
+      {"zero byte after a pair", std::string("\xE4\xB8\xAD\xE4\xB8\xAD\0\xFF\xFF", 9), true},
+      {"long run of Chinese", [] {
+         std::string s;
+         for (int i = 0; i < 3000; ++i) s += (i % 7 == 3) ? "\xE3\x80\x82" : "\xE6\x96\x87";
+         return s;
+       }(), true},
       {"C1 lead byte", "\xC1\xBF", false},
       {"F5 lead byte", "\xF5\x80\x80\x80", false},
   };
   for (const Case& c : cases) {
-    for (std::size_t pad : {0u, 1u, 4093u, 4094u, 4095u, 4096u, 4097u, 8189u, 8190u, 8191u}) {
+    for (std::size_t pad : {0u, 1u, 2u, 3u, 4093u, 4094u, 4095u, 4096u, 4097u, 8189u, 8190u, 8191u}) {
       SCOPED_TRACE(std::string(c.name) + ", after " + std::to_string(pad) + " bytes");
       const Bytes body = B(std::string(pad, 'p') + c.tail);
       const std::optional<Text> fast = DecodeUtf8Page(body);
       ASSERT_EQ(fast.has_value(), c.fast);
       if (fast) {
         EXPECT_TRUE(*fast == *DecodeCharset(body, "utf-8"));
+      }
+      // Fed as a body arrives, in pieces that cut sequences and pairs at
+      // every place: the same answer.
+      for (std::size_t piece : {1u, 2u, 3u, 5u, 7u, 4096u}) {
+        Utf8PageDecoder decoder(piece);
+        for (std::size_t at = 0; at < body.size(); at += piece) {
+          decoder.Feed(std::span<const unsigned char>(body).subspan(at, std::min(piece, body.size() - at)));
+        }
+        const std::optional<Text> pieces = std::move(decoder).Finish();
+        ASSERT_EQ(pieces.has_value(), c.fast) << "pieces of " << piece;
+        if (pieces) {
+          EXPECT_TRUE(*pieces == *fast) << "pieces of " << piece;
+        }
       }
     }
   }

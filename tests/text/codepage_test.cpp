@@ -65,6 +65,26 @@ TEST(WideBytes, EveryGbkCharacterKeepsItsTwoBytes) {
   EXPECT_EQ(Utf16ToText(units), all);
 }
 
+// Well-formed UTF-8 as UTF-16, written out here so that the conversions are
+// checked against a reading that is not theirs.
+std::u16string Utf16Of(std::string_view utf8) {
+  std::u16string units;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (cp >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(cp));
+    }
+    i += n;
+  }
+  return units;
+}
+
 TEST(Conversions, InvalidInputBecomesReplacementAndTheRestConverts) {
   struct Case {
     const char* name;
@@ -85,6 +105,10 @@ TEST(Conversions, InvalidInputBecomesReplacementAndTheRestConverts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TextToUtf8(c.text), c.utf8);
+    // The same text widened to UTF-16, whose runs of ASCII take a path of
+    // their own, alone and behind ASCII.
+    EXPECT_EQ(TextToUtf16(c.text), Utf16Of(c.utf8));
+    EXPECT_EQ(TextToUtf16("<p>\x01" + c.text), Utf16Of("<p>\x01" + c.utf8));
   }
   EXPECT_EQ(TextToUtf16("\x80"), u"\u20AC");
   EXPECT_EQ(WideToText(ToWideBytes("\x80")), kEuro);
