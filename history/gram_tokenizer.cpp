@@ -2,9 +2,12 @@
 #include "history/gram_tokenizer.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gavrel::history {
@@ -102,6 +105,8 @@ int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* tex
     // one run starting at each character of the text, the last included.
     std::string padded(text, static_cast<std::size_t>(size));
     padded += "  ";
+    // At most one run per byte: no run is moved while they are collected.
+    runs.reserve(static_cast<std::size_t>(size));
     const int rc = instance->trigram.xTokenize(instance->trigramInstance, &runs, flags,
                                                padded.data(), static_cast<int>(padded.size()),
                                                CollectRun);
@@ -145,6 +150,145 @@ void Destroy(void* context) {
   const std::unique_ptr<Registration> registration(static_cast<Registration*>(context));
 }
 
+int CollectToken(void* context, int /*flags*/, const char* token, int size, int /*start*/,
+                 int /*end*/) {
+  auto* tokens = static_cast<std::vector<std::string>*>(context);
+  try {
+    tokens->emplace_back(token, static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;
+  }
+  return SQLITE_OK;
+}
+
+// What a search asks the index for: the tokens of its phrase, the last one
+// a prefix when the search is of one character (as GramSearchExpression
+// asks for it).
+struct Phrase {
+  std::vector<std::string> tokens;
+  bool prefix = false;
+};
+
+// The phrase FTS5 makes of GramSearchExpression(part): part tokenized as a
+// query, with the prefix flag for a part of one character.
+int PhraseOf(Instance& instance, std::string_view part, Phrase& phrase) {
+  std::size_t characters = 0;
+  for (const char c : part) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  phrase.prefix = characters <= 1;
+  const int flags = FTS5_TOKENIZE_QUERY | (phrase.prefix ? FTS5_TOKENIZE_PREFIX : 0);
+  return Tokenize(reinterpret_cast<Fts5Tokenizer*>(&instance), &phrase.tokens, flags, part.data(),
+                  static_cast<int>(part.size()), CollectToken);
+}
+
+// Whether the stored tokens of one text hold phrase at consecutive
+// positions, as an FTS5 phrase query matches: every token equal, the last
+// one only beginning the stored token when it is a prefix. A phrase of no
+// token matches nothing.
+bool HoldsPhrase(const std::vector<std::string>& stored, const Phrase& phrase) {
+  const std::size_t n = phrase.tokens.size();
+  if (n == 0 || stored.size() < n) return false;
+  for (std::size_t at = 0; at + n <= stored.size(); ++at) {
+    bool all = true;
+    for (std::size_t i = 0; i < n && all; ++i) {
+      const std::string& want = phrase.tokens[i];
+      const std::string& have = stored[at + i];
+      all = (phrase.prefix && i + 1 == n) ? have.compare(0, want.size(), want) == 0 : have == want;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// Hashing and comparing texts by their bytes, so that a kept text is found
+// by a string_view without copying it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+// What gavrel_grams_hold keeps for its connection: a tokenizer of its own,
+// and the stored tokens of the texts it cut lately by their bytes (a text's
+// tokens follow from its bytes alone), so that the records a search reads
+// one by one are not cut again by the next search.
+struct HoldState {
+  Instance* tokenizer = nullptr;
+  std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> stored;
+  HoldState() = default;
+  HoldState(const HoldState&) = delete;
+  HoldState& operator=(const HoldState&) = delete;
+  ~HoldState() { Delete(reinterpret_cast<Fts5Tokenizer*>(tokenizer)); }
+};
+
+// The most texts HoldState keeps the tokens of (a few batches' records,
+// seven texts each); when full it starts again empty.
+constexpr std::size_t kKeptTexts = 2048;
+
+// gavrel_grams_hold(part, text, ...): 1 when one of the texts holds part as
+// the index would answer it, else 0. The phrase of part is kept with the
+// statement for as long as part stays the same value.
+void GramsHold(sqlite3_context* context, int argCount, sqlite3_value** args) {
+  if (argCount < 1) {
+    sqlite3_result_error(context, "gavrel_grams_hold needs the part to look for", -1);
+    return;
+  }
+  auto* state = static_cast<HoldState*>(sqlite3_user_data(context));
+  auto* tokenizer = reinterpret_cast<Fts5Tokenizer*>(state->tokenizer);
+  std::unique_ptr<Phrase> made;
+  const auto* phrase = static_cast<const Phrase*>(sqlite3_get_auxdata(context, 0));
+  try {
+    if (phrase == nullptr) {
+      made = std::make_unique<Phrase>();
+      const auto* part = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+      const int rc = PhraseOf(*state->tokenizer,
+                              std::string_view(part == nullptr ? "" : part,
+                                               static_cast<std::size_t>(
+                                                   sqlite3_value_bytes(args[0]))),
+                              *made);
+      if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+      }
+      phrase = made.get();
+    }
+    bool holds = false;
+    for (int i = 1; i < argCount && !holds; ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[i]));
+      const int size = sqlite3_value_bytes(args[i]);
+      // No text, or an empty one: no token.
+      if (text == nullptr || size <= 0) continue;
+      const std::string_view bytes(text, static_cast<std::size_t>(size));
+      auto kept = state->stored.find(bytes);
+      if (kept == state->stored.end()) {
+        std::vector<std::string> tokens;
+        const int rc = Tokenize(tokenizer, &tokens, FTS5_TOKENIZE_DOCUMENT, text, size,
+                                CollectToken);
+        if (rc != SQLITE_OK) {
+          sqlite3_result_error_code(context, rc);
+          return;
+        }
+        if (state->stored.size() >= kKeptTexts) state->stored.clear();
+        kept = state->stored.emplace(std::string(bytes), std::move(tokens)).first;
+      }
+      holds = HoldsPhrase(kept->second, *phrase);
+    }
+    sqlite3_result_int(context, holds ? 1 : 0);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  // SQLite may free the phrase at once; it is not used after this.
+  if (made) {
+    sqlite3_set_auxdata(context, 0, made.release(),
+                        [](void* p) { delete static_cast<Phrase*>(p); });
+  }
+}
+
+void DeleteHoldState(void* context) {
+  const std::unique_ptr<HoldState> state(static_cast<HoldState*>(context));
+}
+
 // The FTS5 interface of db; nullptr when SQLite was built without FTS5.
 fts5_api* Fts5Of(Database& db) {
   fts5_api* api = nullptr;
@@ -180,7 +324,22 @@ bool RegisterGramTokenizer(Database& db, std::string* error) {
       SQLITE_OK) {
     return fail("cannot set up the history's text index: " + db.Error());
   }
-  registration.release();
+  // gavrel_grams_hold keeps a tokenizer of its own, made as FTS5 makes one
+  // for a table (SQLite now owns the registration).
+  Registration* registered = registration.release();
+  auto state = std::make_unique<HoldState>();
+  Fts5Tokenizer* own = nullptr;
+  if (Create(registered, nullptr, 0, &own) != SQLITE_OK) {
+    return fail("cannot set up the history's text search: " + db.Error());
+  }
+  state->tokenizer = reinterpret_cast<Instance*>(own);
+  // On success and on failure alike SQLite hands the state to DeleteHoldState.
+  if (sqlite3_create_function_v2(db.Get(), kGramsHoldFunction, -1,
+                                 SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                 state.release(), GramsHold, nullptr, nullptr,
+                                 DeleteHoldState) != SQLITE_OK) {
+    return fail("cannot set up the history's text search: " + db.Error());
+  }
   return true;
 }
 

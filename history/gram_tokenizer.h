@@ -39,9 +39,23 @@ namespace gavrel::history {
 
 inline constexpr const char* kGramTokenizerName = "gavrel_grams";
 
-// Makes "gavrel_grams" known on db. Every connection that writes or searches
-// a table using it must register it first. False, with why in *error, when
-// db has no FTS5 or its trigram tokenizer (SQLite before 3.34).
+// The SQL function gavrel_grams_hold(part, text, ...): 1 when one of the
+// texts holds part exactly as a table using "gavrel_grams" answers
+// GramSearchExpression(part) for a row of those texts, else 0. It cuts the
+// texts and part with the same tokenizer and matches the phrase as FTS5
+// does (tokens at consecutive places of one text, the one token of a part of
+// one character as a prefix), so a row not yet in the index is judged as
+// the index would judge it. A NULL text holds nothing; a part that gives no
+// token is held by no text. Usable in queries only, not in triggers or views.
+// It keeps the tokens of the last texts it cut (at most a few thousand, by
+// their bytes, for the life of the connection), so that reading the same
+// records again costs a look-up instead of cutting them again.
+inline constexpr const char* kGramsHoldFunction = "gavrel_grams_hold";
+
+// Makes "gavrel_grams" and gavrel_grams_hold known on db. Every connection
+// that writes or searches a table using it must register it first. False,
+// with why in *error, when db has no FTS5 or its trigram tokenizer (SQLite
+// before 3.34).
 [[nodiscard]] bool RegisterGramTokenizer(Database& db, std::string* error);
 
 // The FTS5 MATCH expression that finds, in a table using "gavrel_grams",

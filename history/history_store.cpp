@@ -147,9 +147,16 @@ Select SelectFor(const HistoryQuery& query, std::size_t newestRows) {
     } else if (Indexed(query.text, characters)) {
       // "+id": walk the records newest first and test each against the
       // index's answer, so that a common word stops at the limit instead of
-      // sorting every record that holds it.
+      // sorting every record that holds it. The records noted as not yet
+      // indexed are read and judged as the index would judge them, and join
+      // its answer, so that each record is still tested once.
       sql += " AND +id IN (SELECT rowid FROM lookups_text WHERE lookups_text MATCH " +
-             bindText(GramSearchExpression(query.text)) + ")";
+             bindText(GramSearchExpression(query.text)) +
+             " UNION ALL SELECT u.id FROM lookups_unindexed AS u CROSS JOIN lookups AS l "
+             "ON l.id = u.id WHERE " +
+             std::string(kGramsHoldFunction) + "(" + bindText(query.text) +
+             ", l.input, l.original_id, l.wechat_number, l.nickname, l.title, l.summary, "
+             "l.permanent_link))";
     }
     if (characters <= kPairSearch) {
       const std::string p = bindText(LikePattern(query.text));
@@ -199,6 +206,23 @@ int ReadRecords(Database& db, const Select& select,
 
 }  // namespace
 
+HistoryStore::~HistoryStore() { (void)IndexNoted(); }
+
+HistoryStore& HistoryStore::operator=(HistoryStore&& other) noexcept {
+  if (this != &other) {
+    (void)IndexNoted();
+    insert_.reset();
+    countNoted_.reset();
+    db_ = std::move(other.db_);
+    insert_ = std::move(other.insert_);
+    countNoted_ = std::move(other.countNoted_);
+    error_ = std::move(other.error_);
+    failure_ = other.failure_;
+    databaseCode_ = other.databaseCode_;
+  }
+  return *this;
+}
+
 bool HistoryStore::Fail(const std::string& what) {
   error_ = what + ": " + db_.Error();
   failure_ = Failure::kDatabase;
@@ -207,7 +231,9 @@ bool HistoryStore::Fail(const std::string& what) {
 }
 
 bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
+  (void)IndexNoted();
   insert_.reset();
+  countNoted_.reset();
   db_ = Database();
   error_.clear();
   if (path.empty()) {
@@ -291,6 +317,58 @@ bool HistoryStore::Record(LookupRecord& record) {
   s.Reset();
   if (!written) return false;
   record.id = sqlite3_last_insert_rowid(db_.Get());
+  // Inside NoteWatchCheck's transaction the batch waits for a later record.
+  if (sqlite3_get_autocommit(db_.Get()) != 0 && NotedCount() >= kTextIndexBatch) {
+    const std::string kept = error_;
+    (void)IndexNoted();
+    error_ = kept;
+  }
+  return true;
+}
+
+std::int64_t HistoryStore::NotedCount() {
+  if (!countNoted_ || !countNoted_->IsValid()) {
+    countNoted_.emplace(db_, "SELECT count(*) FROM lookups_unindexed");
+  }
+  Statement& s = *countNoted_;
+  const std::int64_t count = s.Step() == SQLITE_ROW ? s.Int64(0) : -1;
+  s.Reset();
+  return count;
+}
+
+bool HistoryStore::IndexNoted() {
+  if (!db_.IsOpen()) return true;
+  error_.clear();
+  if (sqlite3_get_autocommit(db_.Get()) == 0) {
+    error_ = "cannot bring the history's text index up to date inside another write";
+    failure_ = Failure::kDatabase;
+    databaseCode_ = SQLITE_MISUSE;
+    return false;
+  }
+  // Nothing noted: no write (a store that only read takes no write lock).
+  const std::int64_t noted = NotedCount();
+  if (noted == 0) return true;
+  if (noted < 0) return Fail("cannot read the history");
+  WriteTransaction transaction(db_);
+  if (!transaction.Began()) return Fail("cannot write to the history");
+  // The notes are cleared in the same transaction, so another program
+  // indexing at once waits, then finds nothing left to index. A batch
+  // writes fewer pages than its records did one by one, and FTS5 merges
+  // its segments in step with the pages written; so each batch asks for a
+  // merge of up to kMergePages pages as well (done only where a level holds
+  // several segments), which keeps the index in as few segments as before,
+  // as searches of one character, which read every segment, need.
+  constexpr int kMergePages = 128;
+  if (!db_.Execute("INSERT INTO lookups_text(rowid, input, original_id, wechat_number, nickname, "
+                   "title, summary, permanent_link) SELECT l.id, l.input, l.original_id, "
+                   "l.wechat_number, l.nickname, l.title, l.summary, l.permanent_link "
+                   "FROM lookups_unindexed AS u JOIN lookups AS l ON l.id = u.id;"
+                   "DELETE FROM lookups_unindexed;"
+                   "INSERT INTO lookups_text(lookups_text, rank) VALUES ('merge', " +
+                   std::to_string(kMergePages) + ")") ||
+      !transaction.Commit()) {
+    return Fail("cannot bring the history's text index up to date");
+  }
   return true;
 }
 

@@ -19,7 +19,19 @@
 //   store.Record(r);
 //   for (const auto& found : *store.Find({.text = "阳春面"})) Show(found);
 //
-// Thread rule: one HistoryStore per thread (or guarded by the caller); two
+// The text index that searches go through is brought up to date in batches:
+// a record is noted as not yet indexed, and every kTextIndexBatch noted
+// records (counting those of other programs on the file) are indexed
+// together in one transaction, which costs far less than indexing each in
+// its own. A search reads the noted records one by one by the rule the
+// index matches with, so it finds exactly what it would find were they
+// indexed. The store indexes what is noted when it closes (destructor,
+// move-assignment, Open of another file) and when asked (IndexNoted); a
+// program killed before that leaves the records noted, to be indexed by the
+// next batch on the file.
+//
+// Thread rule: one HistoryStore per thread (or guarded by the caller), and
+// destroyed when no other thread is using it (it writes as it closes); two
 // stores on one file, in one process or two, are safe.
 #pragma once
 
@@ -95,7 +107,19 @@ class HistoryStore {
   // How long a write waits for another program's write before giving up.
   static constexpr int kDefaultBusyMilliseconds = 10000;
 
+  // Records noted as not yet in the text index that Record brings into it
+  // together.
+  static constexpr std::int64_t kTextIndexBatch = 64;
+
   HistoryStore() = default;
+  // Indexes the noted records (as IndexNoted, its failure left unsaid: they
+  // stay noted), then closes the file.
+  ~HistoryStore();
+  HistoryStore(const HistoryStore&) = delete;
+  HistoryStore& operator=(const HistoryStore&) = delete;
+  HistoryStore(HistoryStore&& other) noexcept = default;
+  // Closes this store's file as the destructor does, then takes other's.
+  HistoryStore& operator=(HistoryStore&& other) noexcept;
 
   // Opens the file at path (UTF-8), making it and its folders when missing,
   // and brings it to this program's layout. False, with Error() saying why,
@@ -119,9 +143,19 @@ class HistoryStore {
   [[nodiscard]] Failure LastFailure() const { return failure_; }
   [[nodiscard]] int DatabaseCode() const { return databaseCode_; }
 
-  // Adds record (its id is ignored) and sets record.id. False when it could
+  // Adds record (its id is ignored) and sets record.id, in a transaction of
+  // its own (or of the caller's, inside NoteWatchCheck). False when it could
   // not be written (a full disk, a write held too long by another program).
+  // When the file then holds kTextIndexBatch noted records or more, they
+  // are indexed in a second transaction (outside any of the caller's); its
+  // failure leaves them noted and the record written, and Record true.
   [[nodiscard]] bool Record(LookupRecord& record);
+
+  // Indexes every record noted as not yet in the text index, in one
+  // transaction. True when done or nothing was noted (or no file is open);
+  // false on a failure (they stay noted), or when called inside a
+  // transaction of the store's (none is open between calls).
+  [[nodiscard]] bool IndexNoted();
 
   // The records that meet query, newest first (by checkedAt, then id).
   // nullopt on a failure.
@@ -160,9 +194,12 @@ class HistoryStore {
 
  private:
   bool Fail(const std::string& what);
+  // The noted records, or -1 on a failure.
+  std::int64_t NotedCount();
   Database db_;
-  // Record's statement, prepared on first use; finalized before db_ closes.
+  // Record's statements, prepared on first use; finalized before db_ closes.
   std::optional<Statement> insert_;
+  std::optional<Statement> countNoted_;
   std::string error_;
   Failure failure_ = Failure::kNone;
   int databaseCode_ = 0;

@@ -96,10 +96,53 @@ CREATE VIRTUAL TABLE lookups_text USING fts5(
 INSERT INTO lookups_text(lookups_text) VALUES('rebuild');
 )sql";
 
+// Version 4: the text index is brought up to date in batches instead of in
+// the transaction of each record, which made every record flush a segment
+// of the index. A new row is noted in lookups_unindexed; HistoryStore
+// indexes the noted rows together and clears the notes, in one transaction
+// (history_store.h says when). A search finds noted rows by reading them, so
+// it finds what it would find were they indexed. The delete and update
+// triggers take a row out of the index only when it is in it, and keep a
+// noted row noted (under its new id). FTS5's 'integrity-check' compares
+// the index with every row of lookups, so it passes once none is noted. A
+// file of layout 3 has every row
+// indexed, so none is noted. Another SQLite program can now add rows: the
+// insert trigger no longer reaches the index.
+constexpr std::string_view kVersion4 = R"sql(
+CREATE TABLE lookups_unindexed(id INTEGER PRIMARY KEY);
+DROP TRIGGER lookups_text_insert;
+DROP TRIGGER lookups_text_delete;
+DROP TRIGGER lookups_text_update;
+CREATE TRIGGER lookups_text_insert AFTER INSERT ON lookups BEGIN
+  INSERT INTO lookups_unindexed(id) VALUES (new.id);
+END;
+CREATE TRIGGER lookups_text_delete AFTER DELETE ON lookups BEGIN
+  INSERT INTO lookups_text(lookups_text, rowid, input, original_id, wechat_number, nickname,
+                           title, summary, permanent_link)
+  SELECT 'delete', old.id, old.input, old.original_id, old.wechat_number, old.nickname,
+         old.title, old.summary, old.permanent_link
+  WHERE NOT EXISTS (SELECT 1 FROM lookups_unindexed WHERE id = old.id);
+  DELETE FROM lookups_unindexed WHERE id = old.id;
+END;
+CREATE TRIGGER lookups_text_update AFTER UPDATE ON lookups BEGIN
+  INSERT INTO lookups_text(lookups_text, rowid, input, original_id, wechat_number, nickname,
+                           title, summary, permanent_link)
+  SELECT 'delete', old.id, old.input, old.original_id, old.wechat_number, old.nickname,
+         old.title, old.summary, old.permanent_link
+  WHERE NOT EXISTS (SELECT 1 FROM lookups_unindexed WHERE id = old.id);
+  INSERT INTO lookups_text(rowid, input, original_id, wechat_number, nickname, title, summary,
+                           permanent_link)
+  SELECT new.id, new.input, new.original_id, new.wechat_number, new.nickname, new.title,
+         new.summary, new.permanent_link
+  WHERE NOT EXISTS (SELECT 1 FROM lookups_unindexed WHERE id = old.id);
+  UPDATE lookups_unindexed SET id = new.id WHERE id = old.id;
+END;
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& Migrations() {
-  static const std::vector<std::string_view> steps = {kVersion1, kVersion2, kVersion3};
+  static const std::vector<std::string_view> steps = {kVersion1, kVersion2, kVersion3, kVersion4};
   return steps;
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,80 @@ TEST(GramTokenizer, ASearchOfAnyLengthFindsExactlyTheTextsHoldingIt) {
     PairTable table(options);
     ASSERT_TRUE(table.Ready()) << table.Error();
     SearchesFindExactlyTheTextsHoldingThem(table);
+  }
+}
+
+// gavrel_grams_hold judges a text as the index judges it, so that a search
+// finds a record not yet indexed exactly when it would find it indexed: for
+// every search and text here, it holds when MATCH finds the text, and only
+// then. Among them are letters whose case only the tokenizer folds (Greek,
+// full-width Latin), bytes that are no UTF-8, zero bytes, quotes, and
+// searches of one, two and more characters.
+TEST(GramTokenizer, HoldJudgesATextAsTheIndexDoes) {
+  PairTable table;
+  ASSERT_TRUE(table.Ready()) << table.Error();
+  const std::vector<std::string> texts = {
+      "春日里的一碗阳春面 第12篇", "ΩΜΕΓΑ小馆", "ＷｅＣｈａｔ周刊 AbC", "Short_Link", "\x80面馆\xE9",
+      "x\xE9", std::string("面馆\0阳春", 13), "say \"hi\"", "铺", "aaaa", "面面面", "Q", "",
+  };
+  for (const auto& text : texts) {
+    Statement insert(table.Db(), "INSERT INTO t(x) VALUES (?1)");
+    insert.Bind(1, text);
+    ASSERT_EQ(insert.Step(), SQLITE_DONE) << table.Db().Error();
+  }
+  const std::vector<std::string> searches = {
+      "阳春面", "阳春", "面", "篇", "12", "ωμε", "ωμ", "ΩΜ", "ω", "Ω", "ｗｅｃ", "ｗｅ", "abc",
+      "B",      "t_l",  "\x80", "\xE9", "馆\xE9", "x\xE9", "\xEF\xBF\xBD", "阳春", "\"hi\"",
+      "\"",     "铺",   "aaa",  "aaaaa", "面面", "q", "冷", " ", "*",
+  };
+  auto rows = [&](const std::string& sql, const std::string& search) {
+    Statement s(table.Db(), sql);
+    s.Bind(1, search);
+    std::vector<std::int64_t> found;
+    int rc = s.Step();
+    for (; rc == SQLITE_ROW; rc = s.Step()) found.push_back(s.Int64(0));
+    EXPECT_EQ(rc, SQLITE_DONE) << table.Db().Error();
+    return found;
+  };
+  for (const auto& search : searches) {
+    SCOPED_TRACE(search);
+    const auto indexed = rows("SELECT rowid FROM t WHERE t MATCH ?1 ORDER BY rowid",
+                              GramSearchExpression(search));
+    const auto held = rows("SELECT rowid FROM t WHERE gavrel_grams_hold(?1, x) ORDER BY rowid",
+                           search);
+    EXPECT_EQ(held, indexed);
+  }
+
+  // The texts of one row: each is a text of its own, as a column is.
+  struct Case {
+    const char* name;
+    std::string part;
+    std::vector<std::optional<std::string>> texts;  // nullopt: NULL
+    bool held;
+  };
+  const Case cases[] = {
+      {"in the second text", "阳春", {"面馆", "一碗阳春面"}, true},
+      {"not across two texts", "馆一", {"面馆", "一碗阳春面"}, false},
+      {"one character ending a text", "张", {"开张", ""}, true},
+      {"a NULL text holds nothing", "面", {std::nullopt}, false},
+      {"no text", "面", {}, false},
+      {"a part that gives no token", std::string(1, '\0'), {std::string(1, '\0')}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string sql = "SELECT gavrel_grams_hold(?1";
+    for (std::size_t i = 0; i < c.texts.size(); ++i) sql += ", ?" + std::to_string(i + 2);
+    Statement s(table.Db(), sql + ")");
+    s.Bind(1, c.part);
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      if (c.texts[i]) {
+        s.Bind(static_cast<int>(i + 2), *c.texts[i]);
+      } else {
+        s.BindNull(static_cast<int>(i + 2));
+      }
+    }
+    ASSERT_EQ(s.Step(), SQLITE_ROW) << table.Db().Error();
+    EXPECT_EQ(s.Int64(0), c.held ? 1 : 0);
   }
 }
 

@@ -1,6 +1,8 @@
 // A benchmark, run by hand: a history of 100,000 records in a real file,
 // then the time of recording one more, of listing, of a text search and of
-// finding an account. Each figure is the median of its runs.
+// finding an account (with the records of the last, unfinished batch noted
+// for the text index, and with all indexed). Each figure is the median of
+// its runs.
 //   history_benchmark [RECORDS]   (default 100000)
 #include <stdlib.h>
 #include <unistd.h>
@@ -124,16 +126,33 @@ int main(int argc, char** argv) {
       {"one account (\"qingliu_42\")", {.account = "qingliu_42"}},
       {"one status (\"deleted\"), newest 1000", {.statuses = {"deleted"}, .limit = 1000}},
   };
-  for (const auto& q : queries) {
+  // Each query as the file is left by the fill, the records after the last
+  // batch only noted for the text index (read one by one by a search), and
+  // again once every record is indexed.
+  auto time = [&](const HistoryQuery& query, std::size_t* found) {
     std::vector<double> times;
-    std::size_t found = 0;
     for (int run = 0; run < 7; ++run) {
       times.push_back(Milliseconds([&] {
-        const auto got = store.Find(q.query);
-        found = got ? got->size() : 0;
+        const auto got = store.Find(query);
+        *found = got ? got->size() : 0;
       }));
     }
-    std::printf("%-48s %7zu records  median %7.2f ms\n", q.name, found, Median(times));
+    return Median(times);
+  };
+  std::vector<double> noted;
+  std::vector<std::size_t> counts;
+  for (const auto& q : queries) {
+    counts.emplace_back();
+    noted.push_back(time(q.query, &counts.back()));
+  }
+  if (!store.IndexNoted()) std::fprintf(stderr, "%s\n", store.Error().c_str());
+  std::printf("%ld records noted for the text index, then none (all indexed):\n",
+              records % HistoryStore::kTextIndexBatch);
+  for (std::size_t i = 0; i < std::size(queries); ++i) {
+    std::size_t found = 0;
+    const double indexed = time(queries[i].query, &found);
+    std::printf("%-48s %7zu records  median %7.2f ms, all indexed %7.2f ms\n", queries[i].name,
+                counts[i], noted[i], indexed);
   }
   std::filesystem::remove(path);
   std::filesystem::remove(path + "-wal");

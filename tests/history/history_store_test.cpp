@@ -18,6 +18,7 @@
 
 #include "history/backoff.h"
 #include "history/data_folder.h"
+#include "history/gram_tokenizer.h"
 #include "history/history_store.h"
 #include "history/schema.h"
 #include "history/sqlite_handles.h"
@@ -67,6 +68,83 @@ std::vector<std::string> Inputs(const std::vector<LookupRecord>& records) {
   std::vector<std::string> inputs;
   for (const auto& r : records) inputs.push_back(r.input);
   return inputs;
+}
+
+// The inputs of the records of db that hold part, newest first, read one
+// record after another with LIKE (ASCII letter case folded): in every text
+// field, except that a part of one or two characters with other than ASCII
+// characters is not looked for in the ASCII fields (original ID, WeChat
+// number, permanent link), as searches have always done. For parts of three
+// characters or more this is the index's answer only where no letters but
+// ASCII ones have a case.
+std::vector<std::string> EveryRecordHolding(Database& db, const std::string& part) {
+  std::string pattern = "%";
+  std::size_t characters = 0;
+  for (const char c : part) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+    characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }
+  pattern += '%';
+  const bool ascii = std::all_of(part.begin(), part.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  Statement s(db,
+              "SELECT input FROM lookups NOT INDEXED WHERE input LIKE ?1 ESCAPE '\\' "
+              "OR nickname LIKE ?1 ESCAPE '\\' OR title LIKE ?1 ESCAPE '\\' "
+              "OR summary LIKE ?1 ESCAPE '\\' OR (?2 AND (original_id LIKE ?1 ESCAPE '\\' "
+              "OR wechat_number LIKE ?1 ESCAPE '\\' OR permanent_link LIKE ?1 ESCAPE '\\')) "
+              "ORDER BY checked_at DESC, id DESC");
+  s.Bind(1, pattern);
+  s.Bind(2, std::int64_t{ascii || characters > 2 ? 1 : 0});
+  std::vector<std::string> inputs;
+  int rc = s.Step();
+  for (; rc == SQLITE_ROW; rc = s.Step()) inputs.push_back(s.Text(0));
+  EXPECT_EQ(rc, SQLITE_DONE) << db.Error();
+  return inputs;
+}
+
+// want with the first offset left out and at most limit kept (0: all).
+std::vector<std::string> PageOf(std::vector<std::string> want, std::size_t limit,
+                              std::size_t offset) {
+  want.erase(want.begin(),
+             want.begin() + static_cast<std::ptrdiff_t>(std::min(offset, want.size())));
+  if (limit > 0 && want.size() > limit) want.resize(limit);
+  return want;
+}
+
+// How many records db notes as not yet in the text index.
+std::int64_t NotedIn(Database& db) {
+  Statement s(db, "SELECT count(*) FROM lookups_unindexed");
+  return s.Step() == SQLITE_ROW ? s.Int64(0) : -1;
+}
+
+// FTS5's own check of the text index: sound, and holding exactly the
+// records not noted. The check compares the index with every record, so the
+// noted ones are put into it first, in a transaction rolled back after the
+// check (a noted record already in the index would then be there twice).
+// "" when it passes, else why.
+std::string IndexCheck(Database& db) {
+  if (!db.Execute("BEGIN")) return db.Error();
+  std::string why;
+  if (!db.Execute("INSERT INTO lookups_text(rowid, input, original_id, wechat_number, nickname, "
+                  "title, summary, permanent_link) SELECT l.id, l.input, l.original_id, "
+                  "l.wechat_number, l.nickname, l.title, l.summary, l.permanent_link "
+                  "FROM lookups_unindexed AS u JOIN lookups AS l ON l.id = u.id;"
+                  "INSERT INTO lookups_text(lookups_text, rank) VALUES ('integrity-check', 1)")) {
+    why = db.Error();
+  }
+  if (!db.Execute("ROLLBACK") && why.empty()) why = db.Error();
+  return why;
+}
+
+// A second connection to the file at path, as another program has one,
+// able to write to the text index.
+Database Connection(const std::string& path) {
+  Database db = Database::Open(path);
+  std::string why;
+  EXPECT_TRUE(RegisterGramTokenizer(db, &why)) << why;
+  sqlite3_busy_timeout(db.Get(), HistoryStore::kDefaultBusyMilliseconds);
+  return db;
 }
 
 TEST(HistoryStore, OpensInWalModeAtTheCurrentLayoutMakingItsFolders) {
@@ -210,11 +288,18 @@ TEST(HistoryStore, QueriesFilterAndGiveNewestFirst) {
       {"conditions together", {.since = 150, .account = "青柳杂货铺", .statuses = {"ok"}},
        {"qingliu_zahuo"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto found = store.Find(c.query);
-    ASSERT_TRUE(found) << store.Error();
-    EXPECT_EQ(Inputs(*found), c.want);
+  // The records are first only noted for the text index, then in it.
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "noted");
+    if (indexed) {
+      ASSERT_TRUE(store.IndexNoted()) << store.Error();
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const auto found = store.Find(c.query);
+      ASSERT_TRUE(found) << store.Error();
+      EXPECT_EQ(Inputs(*found), c.want);
+    }
   }
 
   int seen = 0;
@@ -428,11 +513,18 @@ TEST(HistoryStore, SearchesFoldLetterCaseAsBefore) {
       {"two full-width folded", "ｗｅ", false},  {"three full-width folded", "ｗｅｃ", true},
       {"one Greek letter folded", "ω", false},  {"one Greek letter as written", "Ω", true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto found = store.Find({.text = c.text});
-    ASSERT_TRUE(found) << store.Error();
-    EXPECT_EQ(found->size(), c.found ? 1u : 0u);
+  // The record is first only noted for the text index, then in it.
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "noted");
+    if (indexed) {
+      ASSERT_TRUE(store.IndexNoted()) << store.Error();
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const auto found = store.Find({.text = c.text});
+      ASSERT_TRUE(found) << store.Error();
+      EXPECT_EQ(found->size(), c.found ? 1u : 0u);
+    }
   }
 }
 
@@ -466,27 +558,7 @@ TEST(HistoryStore, ShortSearchesFindWhatReadingEveryRecordFinds) {
   for (auto& r : rows) ASSERT_TRUE(store.Record(r)) << store.Error();
 
   Database reader = Database::Open(path);
-  auto everyRecord = [&](const std::string& part) {
-    std::string pattern = "%";
-    for (const char c : part) {
-      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-      pattern += c;
-    }
-    pattern += '%';
-    const bool ascii = std::all_of(part.begin(), part.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    Statement s(reader,
-                "SELECT input FROM lookups NOT INDEXED WHERE input LIKE ?1 ESCAPE '\\' "
-                "OR nickname LIKE ?1 ESCAPE '\\' OR title LIKE ?1 ESCAPE '\\' "
-                "OR summary LIKE ?1 ESCAPE '\\' OR (?2 AND (original_id LIKE ?1 ESCAPE '\\' "
-                "OR wechat_number LIKE ?1 ESCAPE '\\' OR permanent_link LIKE ?1 ESCAPE '\\')) "
-                "ORDER BY checked_at DESC, id DESC");
-    s.Bind(1, pattern);
-    s.Bind(2, std::int64_t{ascii ? 1 : 0});
-    std::vector<std::string> inputs;
-    for (int rc = s.Step(); rc == SQLITE_ROW; rc = s.Step()) inputs.push_back(s.Text(0));
-    return inputs;
-  };
+  auto everyRecord = [&](const std::string& part) { return EveryRecordHolding(reader, part); };
   const std::string searches[] = {
       "面", "铺", "冷", "张", "年", "k", "K", "z", "Z", "q", "7", "%", "_", "\"", " ", "ω", "Ω",
       "ｗ", "Ｗ", "馆", "\xE9", "\xEF\xBF\xBD", "\x80", "\xC2\x80", std::string(1, '\0'),
@@ -498,22 +570,196 @@ TEST(HistoryStore, ShortSearchesFindWhatReadingEveryRecordFinds) {
     std::size_t limit, offset;
   };
   const Page pages[] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}};
-  for (const auto& part : searches) {
-    for (const auto& page : pages) {
-      SCOPED_TRACE(part + " limit " + std::to_string(page.limit) + " offset " +
-                   std::to_string(page.offset));
-      const auto found = store.Find({.text = part, .limit = page.limit, .offset = page.offset});
-      ASSERT_TRUE(found) << store.Error();
-      std::vector<std::string> want = everyRecord(part);
-      want.erase(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(
-                                                  std::min(page.offset, want.size())));
-      if (page.limit > 0 && want.size() > page.limit) want.resize(page.limit);
-      EXPECT_EQ(Inputs(*found), want);
+  // The records are first only noted for the text index, then in it.
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "noted");
+    if (indexed) {
+      ASSERT_TRUE(store.IndexNoted()) << store.Error();
+    }
+    for (const auto& part : searches) {
+      for (const auto& page : pages) {
+        SCOPED_TRACE(part + " limit " + std::to_string(page.limit) + " offset " +
+                     std::to_string(page.offset));
+        const auto found = store.Find({.text = part, .limit = page.limit, .offset = page.offset});
+        ASSERT_TRUE(found) << store.Error();
+        EXPECT_EQ(Inputs(*found), PageOf(everyRecord(part), page.limit, page.offset));
+      }
     }
   }
   // Characters that only end a field, or are a whole one, are there to be found.
   for (const std::string part : {"k", "张", "铺", "Z", "\xE9"}) {
     EXPECT_FALSE(everyRecord(part).empty()) << part;
+  }
+}
+
+// Records for the tests of the text index's batches: n of them, with texts
+// in every field that searches of one, two and more characters find in some
+// and not in others, checked at times that repeat and do not follow the
+// order of recording.
+std::vector<LookupRecord> BatchRows(int n) {
+  std::vector<LookupRecord> rows;
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    LookupRecord r = Make(1000 + (i * 7) % 50, "article",
+                          "https://mp.weixin.qq.com/s/In" + k + "Put", "ok",
+                          "柳" + std::to_string(i % 5) + "铺", "阳春面第" + k + "篇");
+    r.originalId = "gh_" + std::to_string(i % 4) + "abc";
+    r.wechatNumber = "Qing" + std::to_string(i % 7) + "Liu";
+    r.summary = i % 3 == 0 ? "面馆开张" : "";
+    r.permanentLink = "https://mp.weixin.qq.com/s?__biz=Mz&mid=" + k + "77";
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// Searches of one, two and more characters, and pages of them, over the
+// records of BatchRows: what store finds must be what reading every record
+// of the file at path finds.
+void ExpectSearchesFindWhatReadingFinds(HistoryStore& store, const std::string& path) {
+  const std::string searches[] = {
+      "面", "铺", "篇", "7", "k", "K", "张", "阳春", "9篇", "第6", "Qi", "=1", "阳春面", "第69篇",
+      "第6", "IN69PUT", "qing3liu", "柳2铺", "面馆开张", "GH_1", "mid=6", "冷面馆",
+  };
+  struct Page {
+    std::size_t limit, offset;
+  };
+  const Page pages[] = {{0, 0}, {1, 0}, {3, 0}, {2, 2}, {5, 60}, {0, 5}};
+  Database reader = Database::Open(path);
+  for (const auto& part : searches) {
+    const std::vector<std::string> every = EveryRecordHolding(reader, part);
+    for (const auto& page : pages) {
+      SCOPED_TRACE(part + " limit " + std::to_string(page.limit) + " offset " +
+                   std::to_string(page.offset));
+      const auto found = store.Find({.text = part, .limit = page.limit, .offset = page.offset});
+      ASSERT_TRUE(found) << store.Error();
+      EXPECT_EQ(Inputs(*found), PageOf(every, page.limit, page.offset));
+    }
+  }
+}
+
+// A record is noted for the text index when it is recorded, and indexed
+// with the others when kTextIndexBatch are noted, or when the store closes
+// or is asked to. Searches find the same at every moment: all records
+// noted, some indexed and some noted, all indexed, and in a copy of the
+// file made while records were noted (as a program killed before its
+// batch leaves it), before and after that copy's store indexes them.
+TEST(HistoryStore, SearchesFindTheSameBeforeAndAfterRecordsAreIndexed) {
+  TempFolder dir;
+  const std::string path = dir.File("h.sqlite3"), copy = dir.File("copy.sqlite3");
+  constexpr int kFirst = 10, kAll = static_cast<int>(HistoryStore::kTextIndexBatch) + 6;
+  std::vector<LookupRecord> rows = BatchRows(kAll);
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path)) << store.Error();
+  Database db = Connection(path);
+  {
+    SCOPED_TRACE("every record noted");
+    for (int i = 0; i < kFirst; ++i) ASSERT_TRUE(store.Record(rows[i])) << store.Error();
+    EXPECT_EQ(NotedIn(db), kFirst);
+    ExpectSearchesFindWhatReadingFinds(store, path);
+  }
+  {
+    SCOPED_TRACE("a batch indexed, the records after it noted");
+    for (int i = kFirst; i < kAll; ++i) ASSERT_TRUE(store.Record(rows[i])) << store.Error();
+    EXPECT_EQ(NotedIn(db), kAll - HistoryStore::kTextIndexBatch);
+    ExpectSearchesFindWhatReadingFinds(store, path);
+    EXPECT_EQ(IndexCheck(db), "");
+  }
+  // The file and its write-ahead log, as a program killed now leaves them.
+  std::filesystem::copy_file(path, copy);
+  std::filesystem::copy_file(path + "-wal", copy + "-wal");
+  {
+    SCOPED_TRACE("a copy with records noted, opened again");
+    HistoryStore reopened;
+    ASSERT_TRUE(reopened.Open(copy)) << reopened.Error();
+    Database copyDb = Database::Open(copy);
+    EXPECT_EQ(NotedIn(copyDb), kAll - HistoryStore::kTextIndexBatch);
+    ExpectSearchesFindWhatReadingFinds(reopened, copy);
+  }
+  {
+    SCOPED_TRACE("the copy after its store closed");
+    Database copyDb = Connection(copy);
+    EXPECT_EQ(NotedIn(copyDb), 0);
+    EXPECT_EQ(IndexCheck(copyDb), "");
+    HistoryStore reopened;
+    ASSERT_TRUE(reopened.Open(copy)) << reopened.Error();
+    ExpectSearchesFindWhatReadingFinds(reopened, copy);
+  }
+  {
+    SCOPED_TRACE("every record indexed");
+    ASSERT_TRUE(store.IndexNoted()) << store.Error();
+    EXPECT_EQ(NotedIn(db), 0);
+    ExpectSearchesFindWhatReadingFinds(store, path);
+  }
+  // The batch counts the records another program noted too.
+  Database other = Connection(path);
+  for (int i = 0; i + 1 < HistoryStore::kTextIndexBatch; ++i) {
+    ASSERT_TRUE(other.Execute("INSERT INTO lookups(checked_at, tool, input, status) "
+                              "VALUES (1, 'article', 'other', 'ok')"))
+        << other.Error();
+  }
+  LookupRecord last = Make(2, "article", "last", "ok");
+  ASSERT_TRUE(store.Record(last)) << store.Error();
+  EXPECT_EQ(NotedIn(db), 0);
+}
+
+// Records deleted or changed by another program, some in the text index
+// and some noted for it, one changed to another id: FTS5's own check finds
+// the index sound after each step, and searches find the records as they
+// now are, before and after the noted ones are indexed.
+TEST(HistoryStore, DeletesAndChangesKeepTheIndexSound) {
+  TempFolder dir;
+  const std::string path = dir.File("h.sqlite3");
+  constexpr int kAll = static_cast<int>(HistoryStore::kTextIndexBatch) + 6;
+  std::vector<LookupRecord> rows = BatchRows(kAll);
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path)) << store.Error();
+  for (auto& r : rows) ASSERT_TRUE(store.Record(r)) << store.Error();
+  Database db = Connection(path);
+  ASSERT_EQ(NotedIn(db), 6);
+  const std::int64_t indexed = rows[3].id, noted = rows[kAll - 3].id;
+  struct Step {
+    const char* name;
+    std::string sql;
+  };
+  const Step steps[] = {
+      {"delete an indexed record", "DELETE FROM lookups WHERE id = " + std::to_string(indexed)},
+      {"delete a noted record", "DELETE FROM lookups WHERE id = " + std::to_string(noted)},
+      {"change an indexed record",
+       "UPDATE lookups SET title = '冷面馆子五' WHERE id = " + std::to_string(rows[5].id)},
+      {"change a noted record",
+       "UPDATE lookups SET title = '冷面馆子六八' WHERE id = " + std::to_string(rows[kAll - 2].id)},
+      {"give a noted record another id",
+       "UPDATE lookups SET id = 1000, summary = '面馆又开张' WHERE id = " +
+           std::to_string(rows[kAll - 1].id)},
+      {"give an indexed record another id",
+       "UPDATE lookups SET id = 1001 WHERE id = " + std::to_string(rows[10].id)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(db.Execute(step.sql)) << db.Error();
+    EXPECT_EQ(IndexCheck(db), "");
+    ExpectSearchesFindWhatReadingFinds(store, path);
+  }
+  EXPECT_EQ(NotedIn(db), 5) << "the noted record with another id stays noted";
+  ASSERT_TRUE(store.IndexNoted()) << store.Error();
+  EXPECT_EQ(NotedIn(db), 0);
+  EXPECT_EQ(IndexCheck(db), "");
+  ExpectSearchesFindWhatReadingFinds(store, path);
+  struct Case {
+    std::string text;
+    std::vector<std::string> inputs;
+  };
+  const Case cases[] = {
+      {"冷面馆子", {rows[5].input, rows[kAll - 2].input}},  // checked at 1035, 1026
+      {"又开张", {rows[kAll - 1].input}},
+      {"阳春面第3篇", {}},
+      {"阳春面第10篇", {rows[10].input}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto found = store.Find({.text = c.text});
+    ASSERT_TRUE(found) << store.Error();
+    EXPECT_EQ(Inputs(*found), c.inputs);
   }
 }
 
@@ -541,10 +787,11 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
   single.summary = "要";
   single.permanentLink = "p";
   rows.push_back(single);
-  // Layout 2 as that program made it: its own two steps.
+  // Layout n as that program made it: its own n steps (the tokenizer of
+  // layout 3 known to the connection, as that program made it known).
   auto makeLayout = [&](int version) {
     const std::string path = dir.File("layout" + std::to_string(version) + ".sqlite3");
-    Database db = Database::Open(path);
+    Database db = Connection(path);
     EXPECT_TRUE(db.Execute("PRAGMA journal_mode = WAL")) << db.Error();
     for (int step = 0; step < version; ++step) {
       EXPECT_TRUE(db.Execute(Migrations()[static_cast<std::size_t>(step)])) << db.Error();
@@ -572,14 +819,17 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
     }
     return path;
   };
-  for (const int version : {1, 2}) {
+  for (const int version : {1, 2, 3}) {
     SCOPED_TRACE("layout " + std::to_string(version));
     const std::string path = makeLayout(version);
     HistoryStore store;
     ASSERT_TRUE(store.Open(path)) << store.Error();
     {
-      Database db = Database::Open(path);
+      // Every old row is in the index, none is left noted.
+      Database db = Connection(path);
       EXPECT_EQ(FileSchemaVersion(db), SchemaVersion());
+      EXPECT_EQ(NotedIn(db), 0);
+      EXPECT_EQ(IndexCheck(db), "");
     }
     for (const auto& r : rows) {
       const std::string fields[] = {r.input, r.originalId, r.wechatNumber, r.nickname,
@@ -611,10 +861,14 @@ TEST(HistoryStore, FilesOfEveryEarlierLayoutAreSearchableAtEveryLength) {
         }
       }
     }
-    // Rows written after the change are in the index too.
+    // Rows written after the change are found, noted and then indexed.
     LookupRecord r = Make(5000, "article", "link-new", "ok", "", "冷饮");
     ASSERT_TRUE(store.Record(r)) << store.Error();
     EXPECT_EQ(Inputs(*store.Find({.text = "冷饮"})), std::vector<std::string>{"link-new"});
+    ASSERT_TRUE(store.IndexNoted()) << store.Error();
+    EXPECT_EQ(Inputs(*store.Find({.text = "冷饮"})), std::vector<std::string>{"link-new"});
+    Database db = Connection(path);
+    EXPECT_EQ(IndexCheck(db), "");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -189,10 +190,16 @@ TEST(HistoryWriters, AWriterKilledMidRunLeavesEveryFinishedRecord) {
   const std::set<std::string> inputs = InputsOf(store);
   EXPECT_TRUE(inputs.count("earlier"));
   for (int n = 1; n <= reported; ++n) EXPECT_TRUE(inputs.count("k-" + std::to_string(n))) << n;
-  // The text index agrees with the table after the kill.
-  const auto found = store.Find({.text = "第" + std::to_string(reported) + "篇"});
-  ASSERT_TRUE(found) << store.Error();
-  EXPECT_FALSE(found->empty());
+  // Searches find the last records, whether the writer indexed them or was
+  // killed with them noted for the text index.
+  for (int n = std::max(1, reported - static_cast<int>(HistoryStore::kTextIndexBatch));
+       n <= reported; ++n) {
+    const auto found = store.Find({.text = "第" + std::to_string(n) + "篇"});
+    ASSERT_TRUE(found) << store.Error();
+    EXPECT_TRUE(std::any_of(found->begin(), found->end(), [&](const LookupRecord& r) {
+      return r.input == "k-" + std::to_string(n);
+    })) << n;
+  }
   // And the file takes new records.
   LookupRecord after;
   after.input = "after";
