@@ -61,7 +61,10 @@ constexpr CopyPair kCopyPairs[] = {
 }  // namespace
 
 ArticleAccountPage::ArticleAccountPage(QTabWidget* tabs, const PageServices& services)
-    : TabPage(tabs), services_(services) {
+    : TabPage(tabs), services_(services) {}
+
+void ArticleAccountPage::MakeControls() {
+  const PageServices& services = services_;
   Controls& ui = services.ui;
   AddControls(kRows);
   ui.SetControlText(kArticleQueryBox, ArticleLinkHint());

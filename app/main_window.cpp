@@ -104,18 +104,18 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->addTab(pages_[3], QStringLiteral("批量查询"));
   tabs_->addTab(pages_[4], QStringLiteral("历史"));
   tabs_->setCurrentIndex(0);
-  pages_[0]->SetControlsVisible(true);
-  pages_[2]->AddResultBox(kShortLinkResultBox);
+  pages_[0]->Build();
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int current) {
-    if (tabs_->widget(current) == batch_ && !batch_->Built()) {
-      batch_->Build();
+    if (auto* page = dynamic_cast<TabPage*>(tabs_->widget(current)); page && !page->Built()) {
+      page->Build();
       SetTabOrder();
     }
-    if (tabs_->widget(current) == historyPage_ && !historyPage_->Built()) historyPage_->Build();
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
       pages_[static_cast<std::size_t>(i)]->SetControlsVisible(i == current);
     }
   });
+  // A control asked for by name before its page is built builds it.
+  ui_.SetMakeMissing([this] { BuildToolPages(); });
 
   AddLinkButtons();
   SetTabOrder();
@@ -131,6 +131,24 @@ MainWindow::MainWindow(QWidget* parent)
   history_->SetOnKept([page = historyPage_] {
     QMetaObject::invokeMethod(page, [page] { page->HistoryChanged(); }, Qt::QueuedConnection);
   });
+}
+
+void MainWindow::BuildToolPages() {
+  bool built = false;
+  for (std::size_t i = 1; i < kToolPages; ++i) {
+    if (pages_[i]->Built()) continue;
+    pages_[i]->Build();
+    built = true;
+  }
+  if (built) SetTabOrder();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (toolPagesQueued_) return;
+  toolPagesQueued_ = true;
+  // Queued, so the first frame is drawn and on the screen before it runs.
+  QMetaObject::invokeMethod(this, [this] { BuildToolPages(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

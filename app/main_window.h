@@ -1,9 +1,12 @@
 // app/main_window.h
 //
 // The program's one window: the tab control 高级选择夹 with its five pages
-// at the top (the three tools, then 批量查询 and 历史, whose controls are made
-// the first time each is shown: batch_page.h, history_page.h), the three
-// link buttons below it. Every lookup is kept in the lookup history
+// at the top (the three tools, then 批量查询 and 历史), the three link buttons
+// below it. Only what the first frame shows is made before it: page 1's
+// controls. Those of pages 2 and 3 are made right after the first paint, or
+// before it when they are first needed (their tab is chosen, or a control
+// of theirs is asked for by name through controls()); those of 批量查询 and
+// 历史 the first time each is shown (batch_page.h, history_page.h). Every lookup is kept in the lookup history
 // (lookup_history.h) unless the 设置 dialog turned that off.
 // A .txt or .csv file dropped on the window goes to 批量查询's links box. The client
 // area is 504 x 412 and cannot be resized or maximised; the window opens
@@ -30,6 +33,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include <QWidget>
 
@@ -96,11 +100,19 @@ class MainWindow final : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The first paint queues the building of pages 2 and 3.
+  void paintEvent(QPaintEvent* event) override;
   // Larger than the default size: the boxes and the table grow
   // (resize_rule.h); the default size is the least.
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The pages of the three tools; the first is built with the window.
+  static constexpr std::size_t kToolPages = 3;
+
+  // Builds pages 2 and 3 where they are not built yet, and the Tab order
+  // with them.
+  void BuildToolPages();
   void AddLinkButtons();
   // The page step pages after (or before, for a negative step) the
   // current one, round the ends.
@@ -126,6 +138,7 @@ class MainWindow final : public QWidget {
   BatchPage* batch_ = nullptr;
   HistoryPage* historyPage_ = nullptr;
   bool shownBefore_ = false;
+  bool toolPagesQueued_ = false;
   bool themeRefreshQueued_ = false;
 };
 
