@@ -10,6 +10,7 @@
 #include "app/run_article_lookup.h"
 #include "app/lookup_history.h"
 #include "app/tool_runner.h"
+#include "app/widget_text.h"
 #include "app/widget_controls.h"
 #include "lookups/batch_tool.h"
 #include "text/codepage.h"
@@ -67,7 +68,7 @@ void ArticleAccountPage::MakeControls() {
   const PageServices& services = services_;
   Controls& ui = services.ui;
   AddControls(kRows);
-  ui.SetControlText(kArticleQueryBox, ArticleLinkHint());
+  SetWidgetText(Control(kArticleQueryBox), QString::fromStdString(ArticleLinkHintUtf8()));
   WireCopyButtons(kCopyPairs, ui);
 
   QWidget* query = Control(kArticleQueryBox);

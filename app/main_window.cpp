@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/article_account_page.h"
 #include "app/batch_page.h"
@@ -63,9 +64,12 @@ constexpr LinkButtonRow kLinkButtons[] = {
      true},
 };
 
-// The gear at the end of the bottom row: the 设置 dialog.
+// The gear at the end of the bottom row: the 设置 dialog. Its caption names
+// it; it shows the gear drawn as a path, about as large as the caption's
+// character would be.
 constexpr ControlRow kSettingsButton = {ControlKind::ImageButton, "按钮_设置", 468, 377, 30, 27,
                                         "\u2699", kColorBlack};
+constexpr qreal kGearSide = 15;
 
 }  // namespace
 
@@ -77,7 +81,6 @@ MainWindow::MainWindow(QWidget* parent)
       history_(std::make_unique<LookupHistory>()),
       runner_(this) {
   setWindowTitle(QString::fromStdString(WindowCaption()));
-  setWindowIcon(ProgramIcon());
   setMinimumSize(kClientWidth, kClientHeight);
   resize(kClientWidth, kClientHeight);
   setFont(DefaultControlFont());
@@ -116,6 +119,8 @@ MainWindow::MainWindow(QWidget* parent)
   });
   // A control asked for by name before its page is built builds it.
   ui_.SetMakeMissing([this] { BuildToolPages(); });
+  finishStartUp_.setSingleShot(true);
+  connect(&finishStartUp_, &QTimer::timeout, this, [this] { FinishStartUp(); });
 
   AddLinkButtons();
   SetTabOrder();
@@ -143,12 +148,23 @@ void MainWindow::BuildToolPages() {
   if (built) SetTabOrder();
 }
 
+void MainWindow::FinishStartUp() {
+  if (startUpFinished_) return;
+  startUpFinished_ = true;
+  finishStartUp_.stop();
+  BuildToolPages();
+  // The icon of the application: of this window and of every dialog and
+  // notice it opens. Drawn at four sizes for the window system.
+  QApplication::setWindowIcon(ProgramIcon());
+}
+
 void MainWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  if (toolPagesQueued_) return;
-  toolPagesQueued_ = true;
-  // Queued, so the first frame is drawn and on the screen before it runs.
-  QMetaObject::invokeMethod(this, [this] { BuildToolPages(); }, Qt::QueuedConnection);
+  if (startUpFinished_ || firstPainted_) return;
+  firstPainted_ = true;
+  // A zero-interval timer fires once the events waiting now are handled:
+  // after this frame is drawn and sent to the screen.
+  finishStartUp_.start(0);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -175,6 +191,7 @@ void MainWindow::AddLinkButtons() {
   }
   auto* gear = static_cast<ImageButton*>(MakeControl(kSettingsButton, this));
   gear->setToolTip(QStringLiteral("设置"));
+  gear->setSymbol(GearSymbol(), kGearSide);
   connect(gear, &ImageButton::clicked, this, [this] { OpenSettings(); });
   if (auto* feedback = findChild<ImageButton*>(QStringLiteral("超级按钮1"))) {
     feedback->setPictureSource([](qreal ratio) { return FeedbackPicture(ratio); });
@@ -221,6 +238,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!shownBefore_) {
     shownBefore_ = true;
     CentreOnPrimaryScreen();
+    // A window that is shown but never painted (minimised at once) finishes
+    // its start-up all the same.
+    if (!firstPainted_) finishStartUp_.start(kFinishStartUpLatestMs);
   }
   QWidget::showEvent(event);
 }
