@@ -162,9 +162,12 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (startUpFinished_ || firstPainted_) return;
   firstPainted_ = true;
-  // A zero-interval timer fires once the events waiting now are handled:
-  // after this frame is drawn and sent to the screen.
-  finishStartUp_.start(0);
+  // Once the events of this frame are handled (it is drawn and sent to the
+  // screen), a zero-interval timer: it fires when the event loop is next
+  // idle, so the user's first input and the frame come first.
+  finishStartUp_.stop();
+  QMetaObject::invokeMethod(
+      this, [this] { finishStartUp_.start(0); }, Qt::QueuedConnection);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
