@@ -10,6 +10,7 @@
 #include "app/run_article_lookup.h"
 #include "app/lookup_history.h"
 #include "app/tool_runner.h"
+#include "app/widget_text.h"
 #include "app/widget_controls.h"
 #include "lookups/batch_tool.h"
 #include "text/codepage.h"
@@ -61,10 +62,13 @@ constexpr CopyPair kCopyPairs[] = {
 }  // namespace
 
 ArticleAccountPage::ArticleAccountPage(QTabWidget* tabs, const PageServices& services)
-    : TabPage(tabs), services_(services) {
+    : TabPage(tabs), services_(services) {}
+
+void ArticleAccountPage::MakeControls() {
+  const PageServices& services = services_;
   Controls& ui = services.ui;
   AddControls(kRows);
-  ui.SetControlText(kArticleQueryBox, ArticleLinkHint());
+  SetWidgetText(Control(kArticleQueryBox), QString::fromStdString(ArticleLinkHintUtf8()));
   WireCopyButtons(kCopyPairs, ui);
 
   QWidget* query = Control(kArticleQueryBox);

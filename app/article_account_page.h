@@ -20,6 +20,7 @@ class ArticleAccountPage final : public TabPage {
   ArticleAccountPage(QTabWidget* tabs, const PageServices& services);
 
  private:
+  void MakeControls() override;
   void Start(QAbstractButton* run);
 
   PageServices services_;

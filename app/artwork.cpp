@@ -100,6 +100,37 @@ QIcon ProgramIcon() {
   return QIcon(std::make_unique<ProgramIconEngine>().release());
 }
 
+QPainterPath GearSymbol() {
+  constexpr int kTeeth = 8;
+  constexpr qreal kTip = 0.5;    // radius at the teeth's tips
+  constexpr qreal kRoot = 0.35;  // radius between the teeth
+  constexpr qreal kHole = 0.17;
+  const QPointF centre(0.5, 0.5);
+  // Each tooth: up from the root at -14 degrees to the tip at -9, across
+  // the tip, down to the root at +14; the root between teeth is a line.
+  const auto at = [&](qreal radius, qreal degrees) {
+    const qreal radians = qDegreesToRadians(degrees);
+    return centre + QPointF(radius * qCos(radians), radius * qSin(radians));
+  };
+  QPainterPath gear;
+  for (int i = 0; i < kTeeth; ++i) {
+    const qreal middle = i * 360.0 / kTeeth;
+    const QPointF rootBefore = at(kRoot, middle - 14);
+    if (i == 0) {
+      gear.moveTo(rootBefore);
+    } else {
+      gear.lineTo(rootBefore);
+    }
+    gear.lineTo(at(kTip, middle - 9));
+    gear.lineTo(at(kTip, middle + 9));
+    gear.lineTo(at(kRoot, middle + 14));
+  }
+  gear.closeSubpath();
+  gear.addEllipse(centre, kHole, kHole);
+  gear.setFillRule(Qt::OddEvenFill);
+  return gear;
+}
+
 QPixmap FeedbackPicture(qreal devicePixelRatio) {
   const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
   QPixmap pixmap(qCeil(77 * ratio), qCeil(22 * ratio));

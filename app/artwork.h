@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace gavrel {
@@ -22,6 +23,10 @@ namespace gavrel {
 // 1), transparent around the rounded square. Needs no QGuiApplication, so
 // a build step can save the installed icon sizes with it.
 [[nodiscard]] QImage ProgramIconImage(int side);
+// A gear of eight teeth with a round hole, in the unit square (odd-even
+// fill), for the settings button: drawn as a path, it looks the same on
+// every system and needs no font that has a gear character.
+[[nodiscard]] QPainterPath GearSymbol();
 // Exactly 77 x 22 device-independent pixels: a bubble and "反馈问题", drawn
 // at the given device pixel ratio (2: 154 x 44 pixels), so it is sharp at
 // any scale of the screen.

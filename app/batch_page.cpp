@@ -53,9 +53,7 @@ QString BatchProgressText(std::size_t current, std::size_t total,
 BatchPage::BatchPage(QTabWidget* tabs, const PageServices& services)
     : TabPage(tabs), services_(services) {}
 
-void BatchPage::Build() {
-  if (built_) return;
-  built_ = true;
+void BatchPage::MakeControls() {
   AddControls(kRows);
   SetStatusLine(kBatchStatusLine, Control(kBatchInputBox), services_.runner);
 
@@ -75,7 +73,6 @@ void BatchPage::Build() {
           [this] { ChooseFile(); });
   connect(qobject_cast<QAbstractButton*>(Control("按钮_导出")), &QAbstractButton::clicked, this,
           [this] { ChooseExport(); });
-  SetControlsVisible(Tabs()->currentWidget() == this);
 }
 
 void BatchPage::FocusStart() {

@@ -45,10 +45,6 @@ class BatchPage final : public TabPage {
  public:
   BatchPage(QTabWidget* tabs, const PageServices& services);
 
-  // Makes the controls; later calls do nothing.
-  void Build();
-  [[nodiscard]] bool Built() const { return built_; }
-
   // Puts the text of the file (UTF-8, or the Chinese code page GB18030) in
   // the links box. False, with the reason on the status line, when it
   // cannot be read.
@@ -70,6 +66,7 @@ class BatchPage final : public TabPage {
       const std::function<bool(const QString&)>& copied) const override;
 
  private:
+  void MakeControls() override;
   void Start(QAbstractButton* run);
   // The status line after a run; historyProblem: why its records were not
   // kept in the history ("" when they were).
@@ -79,7 +76,6 @@ class BatchPage final : public TabPage {
   void ChooseExport();
 
   PageServices services_;
-  bool built_ = false;
   QPointer<QTableWidget> table_;
   std::vector<BatchRecord> records_;
   std::unordered_map<std::string, BatchRecord> earlier_;

@@ -50,10 +50,7 @@ QPushButton* NamedButton(const char* name, const QString& caption, QWidget* pare
 HistoryPage::HistoryPage(QTabWidget* tabs, const PageServices& services)
     : TabPage(tabs), services_(services) {}
 
-void HistoryPage::Build() {
-  if (built_) return;
-  built_ = true;
-
+void HistoryPage::MakeControls() {
   auto* status = new StatusLine(this);
   status->setObjectName(QString::fromUtf8(kHistoryStatusLine));
   status->SetStatus(QString::fromUtf8(kHistoryPageNote), StatusKind::kNote);
@@ -147,7 +144,7 @@ void HistoryPage::FocusStart() {
 
 void HistoryPage::showEvent(QShowEvent* event) {
   TabPage::showEvent(event);
-  if (built_ && stale_) Refresh();
+  if (Built() && stale_) Refresh();
 }
 
 bool HistoryPage::OpenStore() {
@@ -160,7 +157,7 @@ bool HistoryPage::OpenStore() {
 }
 
 void HistoryPage::Refresh() {
-  if (!built_) return;
+  if (!Built()) return;
   stale_ = false;
   if (!OpenStore()) {
     model_.Show({}, {});
@@ -172,7 +169,7 @@ void HistoryPage::Refresh() {
 }
 
 void HistoryPage::HistoryChanged() {
-  if (built_ && isVisible()) {
+  if (Built() && isVisible()) {
     Refresh();
   } else {
     stale_ = true;

@@ -68,10 +68,6 @@ class HistoryPage final : public TabPage {
  public:
   HistoryPage(QTabWidget* tabs, const PageServices& services);
 
-  // Makes the controls and reads the history; later calls do nothing.
-  void Build();
-  [[nodiscard]] bool Built() const { return built_; }
-
   // Reads the table and the watch list again (the search kept).
   void Refresh();
   // A lookup was kept: refreshes now when the page shows, else when it is
@@ -92,6 +88,8 @@ class HistoryPage final : public TabPage {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Makes the controls, then reads the history.
+  void MakeControls() override;
   bool OpenStore();
   void ShowWatchList();
   void RemoveSelected();
@@ -104,7 +102,6 @@ class HistoryPage final : public TabPage {
   void ChooseExport();
 
   PageServices services_;
-  bool built_ = false;
   bool stale_ = false;
   history::HistoryStore store_;
   std::string storePath_;

@@ -25,6 +25,12 @@ void ImageButton::setPictureSource(std::function<QPixmap(qreal devicePixelRatio)
   setPicture(source_ ? source_(devicePixelRatioF()) : QPixmap());
 }
 
+void ImageButton::setSymbol(const QPainterPath& symbol, qreal symbolSide) {
+  symbol_ = symbol;
+  symbolSide_ = symbolSide;
+  update();
+}
+
 QSize ImageButton::sizeHint() const {
   if (!picture_.isNull()) return picture_.deviceIndependentSize().toSize();
   return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(24, 12);
@@ -56,9 +62,19 @@ void ImageButton::paintEvent(QPaintEvent*) {
     painter.fillPath(path, fill);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawPath(path);
-    painter.setPen(palette().color(QPalette::ButtonText));
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    if (!symbol_.isEmpty() && symbolSide_ > 0) {
+      painter.save();
+      painter.translate(QRectF(rect()).center() - QPointF(symbolSide_, symbolSide_) / 2);
+      painter.scale(symbolSide_, symbolSide_);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(palette().color(QPalette::ButtonText));
+      painter.drawPath(symbol_);
+      painter.restore();
+    } else {
+      painter.setPen(palette().color(QPalette::ButtonText));
+      painter.setFont(font());
+      painter.drawText(rect(), Qt::AlignCenter, text());
+    }
   }
 
   if (hasFocus()) {

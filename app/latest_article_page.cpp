@@ -57,7 +57,10 @@ constexpr CopyPair kCopyPairs[] = {
 }  // namespace
 
 LatestArticlePage::LatestArticlePage(QTabWidget* tabs, const PageServices& services)
-    : TabPage(tabs), services_(services) {
+    : TabPage(tabs), services_(services) {}
+
+void LatestArticlePage::MakeControls() {
+  const PageServices& services = services_;
   Controls& ui = services.ui;
   AddControls(kRows);
   ui.SetControlText(kAccountQueryBox, AccountQueryHint());

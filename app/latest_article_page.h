@@ -21,6 +21,7 @@ class LatestArticlePage final : public TabPage {
   LatestArticlePage(QTabWidget* tabs, const PageServices& services);
 
  private:
+  void MakeControls() override;
   void Start(QAbstractButton* run);
 
   PageServices services_;

@@ -14,7 +14,6 @@
 #include <QSettings>
 #include <QStyle>
 
-#include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/program_arguments.h"
 #include "app/qt_translations.h"
@@ -90,7 +89,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromLatin1(gavrel::kVersion));
   // Lets Wayland compositors match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(gavrel::kApplicationId));
-  QApplication::setWindowIcon(gavrel::ProgramIcon());
   const bool translated = gavrel::LoadQtTranslations(app);
 
   gavrel::MainWindow window;

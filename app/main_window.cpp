@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/article_account_page.h"
 #include "app/batch_page.h"
@@ -63,9 +64,12 @@ constexpr LinkButtonRow kLinkButtons[] = {
      true},
 };
 
-// The gear at the end of the bottom row: the 设置 dialog.
+// The gear at the end of the bottom row: the 设置 dialog. Its caption names
+// it; it shows the gear drawn as a path, about as large as the caption's
+// character would be.
 constexpr ControlRow kSettingsButton = {ControlKind::ImageButton, "按钮_设置", 468, 377, 30, 27,
                                         "\u2699", kColorBlack};
+constexpr qreal kGearSide = 15;
 
 }  // namespace
 
@@ -77,7 +81,6 @@ MainWindow::MainWindow(QWidget* parent)
       history_(std::make_unique<LookupHistory>()),
       runner_(this) {
   setWindowTitle(QString::fromStdString(WindowCaption()));
-  setWindowIcon(ProgramIcon());
   setMinimumSize(kClientWidth, kClientHeight);
   resize(kClientWidth, kClientHeight);
   setFont(DefaultControlFont());
@@ -104,18 +107,20 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->addTab(pages_[3], QStringLiteral("批量查询"));
   tabs_->addTab(pages_[4], QStringLiteral("历史"));
   tabs_->setCurrentIndex(0);
-  pages_[0]->SetControlsVisible(true);
-  pages_[2]->AddResultBox(kShortLinkResultBox);
+  pages_[0]->Build();
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int current) {
-    if (tabs_->widget(current) == batch_ && !batch_->Built()) {
-      batch_->Build();
+    if (auto* page = dynamic_cast<TabPage*>(tabs_->widget(current)); page && !page->Built()) {
+      page->Build();
       SetTabOrder();
     }
-    if (tabs_->widget(current) == historyPage_ && !historyPage_->Built()) historyPage_->Build();
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
       pages_[static_cast<std::size_t>(i)]->SetControlsVisible(i == current);
     }
   });
+  // A control asked for by name before its page is built builds it.
+  ui_.SetMakeMissing([this] { BuildToolPages(); });
+  finishStartUp_.setSingleShot(true);
+  connect(&finishStartUp_, &QTimer::timeout, this, [this] { FinishStartUp(); });
 
   AddLinkButtons();
   SetTabOrder();
@@ -131,6 +136,38 @@ MainWindow::MainWindow(QWidget* parent)
   history_->SetOnKept([page = historyPage_] {
     QMetaObject::invokeMethod(page, [page] { page->HistoryChanged(); }, Qt::QueuedConnection);
   });
+}
+
+void MainWindow::BuildToolPages() {
+  bool built = false;
+  for (std::size_t i = 1; i < kToolPages; ++i) {
+    if (pages_[i]->Built()) continue;
+    pages_[i]->Build();
+    built = true;
+  }
+  if (built) SetTabOrder();
+}
+
+void MainWindow::FinishStartUp() {
+  if (startUpFinished_) return;
+  startUpFinished_ = true;
+  finishStartUp_.stop();
+  BuildToolPages();
+  // The icon of the application: of this window and of every dialog and
+  // notice it opens. Drawn at four sizes for the window system.
+  QApplication::setWindowIcon(ProgramIcon());
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (startUpFinished_ || firstPainted_) return;
+  firstPainted_ = true;
+  // Once the events of this frame are handled (it is drawn and sent to the
+  // screen), a zero-interval timer: it fires when the event loop is next
+  // idle, so the user's first input and the frame come first.
+  finishStartUp_.stop();
+  QMetaObject::invokeMethod(
+      this, [this] { finishStartUp_.start(0); }, Qt::QueuedConnection);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -157,6 +194,7 @@ void MainWindow::AddLinkButtons() {
   }
   auto* gear = static_cast<ImageButton*>(MakeControl(kSettingsButton, this));
   gear->setToolTip(QStringLiteral("设置"));
+  gear->setSymbol(GearSymbol(), kGearSide);
   connect(gear, &ImageButton::clicked, this, [this] { OpenSettings(); });
   if (auto* feedback = findChild<ImageButton*>(QStringLiteral("超级按钮1"))) {
     feedback->setPictureSource([](qreal ratio) { return FeedbackPicture(ratio); });
@@ -203,6 +241,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!shownBefore_) {
     shownBefore_ = true;
     CentreOnPrimaryScreen();
+    // A window that is shown but never painted (minimised at once) finishes
+    // its start-up all the same.
+    if (!firstPainted_) finishStartUp_.start(kFinishStartUpLatestMs);
   }
   QWidget::showEvent(event);
 }

@@ -1,9 +1,16 @@
 // app/main_window.h
 //
 // The program's one window: the tab control 高级选择夹 with its five pages
-// at the top (the three tools, then 批量查询 and 历史, whose controls are made
-// the first time each is shown: batch_page.h, history_page.h), the three
-// link buttons below it. Every lookup is kept in the lookup history
+// at the top (the three tools, then 批量查询 and 历史), the three link buttons
+// below it. Only what the first frame shows is made before it: page 1's
+// controls. Right after the first paint (or kFinishStartUpLatestMs after
+// the first show, for a window that is not painted) the window finishes its
+// start-up: it makes the controls of pages 2 and 3 and sets the program
+// icon (artwork.h) as the application's, for the window and its dialogs.
+// Pages 2 and 3 are made earlier when first needed: their tab is chosen, or
+// a control of theirs is asked for by name through controls(). The controls
+// of 批量查询 and 历史 are made the first time each is shown (batch_page.h,
+// history_page.h). Every lookup is kept in the lookup history
 // (lookup_history.h) unless the 设置 dialog turned that off.
 // A .txt or .csv file dropped on the window goes to 批量查询's links box. The client
 // area is 504 x 412 and cannot be resized or maximised; the window opens
@@ -30,7 +37,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -53,6 +62,7 @@ class SettingsDialog;
 inline constexpr int kClientWidth = 504;
 inline constexpr int kClientHeight = 412;
 inline constexpr int kEscapeAfterCancelMs = 2000;
+inline constexpr int kFinishStartUpLatestMs = 250;
 inline constexpr char kUncopiedResultsNotice[] = "还有未复制的结果；按 Ctrl+Q 关闭窗口";
 
 class MainWindow final : public QWidget {
@@ -96,11 +106,21 @@ class MainWindow final : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The first paint has the start-up finished once the frame is out.
+  void paintEvent(QPaintEvent* event) override;
   // Larger than the default size: the boxes and the table grow
   // (resize_rule.h); the default size is the least.
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The pages of the three tools; the first is built with the window.
+  static constexpr std::size_t kToolPages = 3;
+
+  // Builds pages 2 and 3 where they are not built yet, and the Tab order
+  // with them.
+  void BuildToolPages();
+  // Builds pages 2 and 3 and sets the program icon; later calls do nothing.
+  void FinishStartUp();
   void AddLinkButtons();
   // The page step pages after (or before, for a negative step) the
   // current one, round the ends.
@@ -126,6 +146,9 @@ class MainWindow final : public QWidget {
   BatchPage* batch_ = nullptr;
   HistoryPage* historyPage_ = nullptr;
   bool shownBefore_ = false;
+  bool firstPainted_ = false;
+  bool startUpFinished_ = false;
+  QTimer finishStartUp_;
   bool themeRefreshQueued_ = false;
 };
 

@@ -7,9 +7,11 @@
 
 namespace gavrel {
 
-Text ArticleLinkHint() {
-  return Utf8ToText(std::string("请输入微信文章链接，如：") + kExampleArticleAddress);
+std::string ArticleLinkHintUtf8() {
+  return std::string("请输入微信文章链接，如：") + kExampleArticleAddress;
 }
+
+Text ArticleLinkHint() { return Utf8ToText(ArticleLinkHintUtf8()); }
 
 Text AccountQueryHint() {
   return Utf8ToText("请选择输入微信号|原始ID|昵称，如：青禾札记、qinghenotes、gh_5a0e2d9b7c31");

@@ -11,6 +11,7 @@
 // Example: RestoreHint(ui, kArticleQueryBox, ArticleLinkHint());
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/controls.h"
@@ -23,6 +24,9 @@ inline constexpr char kAccountQueryBox[] = "编辑框2_查询最新文章";
 
 // "请输入微信文章链接，如：" directly followed by an example article address.
 [[nodiscard]] Text ArticleLinkHint();
+// The same in UTF-8, as it stands in our sources: what the window first
+// shows, without converting to the code page at start-up.
+[[nodiscard]] std::string ArticleLinkHintUtf8();
 // "请选择输入微信号|原始ID|昵称，如：青禾札记、qinghenotes、gh_5a0e2d9b7c31".
 [[nodiscard]] Text AccountQueryHint();
 

@@ -32,8 +32,12 @@ constexpr ControlRow kRows[] = {
 }  // namespace
 
 ShortLinkPage::ShortLinkPage(QTabWidget* tabs, const PageServices& services)
-    : TabPage(tabs), services_(services) {
+    : TabPage(tabs), services_(services) {}
+
+void ShortLinkPage::MakeControls() {
+  const PageServices& services = services_;
   AddControls(kRows);
+  AddResultBox(kShortLinkResultBox);
   SetStatusLine("透明标签18", Control(kShortLinkInputBox), services.runner);
   auto* run = qobject_cast<QAbstractButton*>(Control("按钮_短链接转长连接"));
   services.runner.AddRunButton(run, [this, run] { Start(run); });

@@ -19,6 +19,7 @@ class ShortLinkPage final : public TabPage {
   ShortLinkPage(QTabWidget* tabs, const PageServices& services);
 
  private:
+  void MakeControls() override;
   void Start(QAbstractButton* run);
 
   PageServices services_;

@@ -17,6 +17,13 @@ namespace gavrel {
 
 TabPage::TabPage(QTabWidget* tabs) : QWidget(tabs), tabs_(tabs) {}
 
+void TabPage::Build() {
+  if (built_) return;
+  built_ = true;
+  MakeControls();
+  SetControlsVisible(tabs_->currentWidget() == this);
+}
+
 void TabPage::SetControlsVisible(bool visible) {
   for (const auto& control : controls_) {
     if (control) control->setVisible(visible);

@@ -15,6 +15,10 @@
 // button says there what it copied ("已复制原始ID：gh_…"). The line's colour
 // tells a note, a run going on, a success and an error apart (status_line.h).
 //
+// A page's controls are made by Build, once: the window builds page 1 with
+// itself and the other pages later (main_window.h says when). Until then the
+// page is the empty widget alone: no controls, no Tab chain, no result.
+//
 // A page knows its result boxes (the boxes of its copy buttons, and any it
 // adds), so that the window can tell whether a result is still uncopied.
 // Example: class ArticleAccountPage final : public TabPage { ... AddControls(kRows); }
@@ -57,6 +61,11 @@ inline constexpr int kTabsHeight = 368;
 
 class TabPage : public QWidget {
  public:
+  // Makes the page's controls (MakeControls) the first time; later calls do
+  // nothing. The controls show when the page is the current one.
+  void Build();
+  [[nodiscard]] bool Built() const { return built_; }
+
   // Shows or hides every control of the page.
   void SetControlsVisible(bool visible);
   [[nodiscard]] const std::vector<QPointer<QWidget>>& PageControls() const { return controls_; }
@@ -85,6 +94,9 @@ class TabPage : public QWidget {
   explicit TabPage(QTabWidget* tabs);
   [[nodiscard]] QTabWidget* Tabs() const { return tabs_; }
 
+  // Makes the controls and wires them; called once, by Build.
+  virtual void MakeControls() = 0;
+
   // Makes the rows' widgets as children of the tab control, hidden, placed
   // for the tab control's size now (resize_rule.h).
   void AddControls(std::span<const ControlRow> rows);
@@ -104,6 +116,7 @@ class TabPage : public QWidget {
 
  private:
   QTabWidget* tabs_;
+  bool built_ = false;
   std::vector<QPointer<QWidget>> controls_;
   std::vector<QPointer<QWidget>> results_;
   QPointer<QWidget> status_;

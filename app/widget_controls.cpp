@@ -33,6 +33,12 @@ QWidget* WidgetControls::Find(std::string_view name) {
   auto found = byName_.constFind(key);
   if (found != byName_.constEnd() && !found->isNull()) return found->data();
   QWidget* widget = root_->findChild<QWidget*>(key);
+  if (widget == nullptr && makeMissing_ && !making_) {
+    making_ = true;
+    makeMissing_();
+    making_ = false;
+    if (!root_.isNull()) widget = root_->findChild<QWidget*>(key);
+  }
   if (widget != nullptr) byName_.insert(key, widget);
   return widget;
 }

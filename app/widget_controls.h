@@ -3,11 +3,16 @@
 // The control operations the tools use, over the real widgets: every
 // descendant of the root widget that has an object name is a control by that
 // name. Texts cross between Text (GB18030) and QString here; an unknown name
-// reads as empty text and colour 0, and writing to it does nothing.
+// reads as empty text and colour 0, and writing to it does nothing. Controls
+// the window makes later (pages built after the first paint) are found too:
+// a name not found asks the window to make them (SetMakeMissing), then looks
+// again.
 // Example: WidgetControls ui(&window); ui.SetControlText("编辑框_原始ID", id);
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include <QHash>
 #include <QPointer>
@@ -41,13 +46,20 @@ class WidgetControls final : public Controls {
   // own Ctrl+C).
   [[nodiscard]] bool WasCopied(const QString& text) const;
 
-  // The widget of the named control, or null.
+  // The widget of the named control, or null. A name not among the
+  // widgets now calls the make-missing function (once per search, never
+  // from inside itself), then searches again.
   [[nodiscard]] QWidget* Find(std::string_view name);
+
+  // What makes the controls not made yet; empty: nothing (the default).
+  void SetMakeMissing(std::function<void()> makeMissing) { makeMissing_ = std::move(makeMissing); }
 
  private:
   QPointer<QWidget> root_;
   QHash<QString, QPointer<QWidget>> byName_;
   QSet<QString> copied_;
+  std::function<void()> makeMissing_;
+  bool making_ = false;
 };
 
 // Text <-> QString through UTF-16.

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -19,6 +20,14 @@ bool WaitForRunToEnd(MainWindow& window, int boundMs) {
   return QTest::qWaitFor([&] { return !window.runner().Busy(); }, boundMs);
 }
 
+bool ToolPagesBuilt(MainWindow& window) {
+  for (int i = 0; i < 3; ++i) {
+    const auto* page = dynamic_cast<const TabPage*>(window.tabs()->widget(i));
+    if (page == nullptr || !page->Built()) return false;
+  }
+  return true;
+}
+
 std::unique_ptr<MainWindow> OpenMainWindow() {
   auto window = std::make_unique<MainWindow>();
   window->SetFetchSettings({.timeoutSeconds = kFetchTimeoutSeconds});
@@ -26,6 +35,8 @@ std::unique_ptr<MainWindow> OpenMainWindow() {
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   window->activateWindow();
   if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+  // As the user meets it: the pages made after the first paint are there.
+  if (!QTest::qWaitFor([&] { return ToolPagesBuilt(*window); })) return nullptr;
   return window;
 }
 

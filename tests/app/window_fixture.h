@@ -52,8 +52,13 @@ inline constexpr int kCancelBoundMs = kFetchTimeoutSeconds * 1000 / 4;
 // run; false when it is still running after RunBoundMs.
 [[nodiscard]] bool WaitForRunToEnd(MainWindow& window, int boundMs = kRunBoundMs);
 
+// Whether the three tool pages have their controls (pages 2 and 3 are made
+// after the window's first paint).
+[[nodiscard]] bool ToolPagesBuilt(MainWindow& window);
+
 // A new window, shown, exposed and active (so focus and key events work),
-// with the fetch time-out above; null when the platform never showed it.
+// its tool pages built, with the fetch time-out above; null when the
+// platform never showed or painted it.
 [[nodiscard]] std::unique_ptr<MainWindow> OpenMainWindow();
 
 // The named control of the window as T, or null when there is none of that

@@ -1,10 +1,9 @@
 // Benchmark program (not a test): starts as the real program does (the
-// application, its name, version, desktop name and icon, the main window,
-// with Qt's Chinese texts) and exits once the window has been painted for
-// the first time.
+// application, its name, version and desktop name, Qt's Chinese texts, the
+// main window, which sets the program icon once it has been painted) and
+// exits once the window has been painted for the first time.
 #include <QApplication>
 
-#include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "first_paint.h"
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Gavrel"));
   QApplication::setApplicationVersion(QString::fromLatin1(gavrel::kVersion));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(gavrel::kApplicationId));
-  QApplication::setWindowIcon(gavrel::ProgramIcon());
   gavrel::LoadQtTranslations(app);
 
   gavrel::MainWindow window;
