@@ -105,9 +105,8 @@ INSERT INTO lookups_text(lookups_text) VALUES('rebuild');
 // triggers take a row out of the index only when it is in it, and keep a
 // noted row noted (under its new id). FTS5's 'integrity-check' compares
 // the index with every row of lookups, so it passes once none is noted. A
-// file of layout 3 has every row
-// indexed, so none is noted. Another SQLite program can now add rows: the
-// insert trigger no longer reaches the index.
+// file of layout 3 has every row indexed, so none is noted. Another SQLite
+// program can now add rows: the insert trigger no longer reaches the index.
 constexpr std::string_view kVersion4 = R"sql(
 CREATE TABLE lookups_unindexed(id INTEGER PRIMARY KEY);
 DROP TRIGGER lookups_text_insert;

@@ -110,16 +110,13 @@ Text BodyDecoder::Finish(const Bytes& body, Text* declared) {
     return DecodeBody(body, declared);  // short, or not declared as UTF-8
   }
   Take(body);
-  if (declared != nullptr) *declared = charset_;
   std::optional<Text> fast = std::move(*utf8_).Finish();
-  const Text charset = std::move(charset_);
+  if (fast && declared != nullptr) *declared = charset_;
   Reset();
   if (fast) return std::move(*fast);
-  // What the fast decoder leaves goes to iconv, as in DecodeBodyAs.
-  if (std::optional<Text> decoded = DecodeCharset(body, DecoderName(charset))) {
-    return std::move(*decoded);
-  }
-  return PlainText(body);
+  // A sequence the fast decoder leaves (rare): the whole body by the usual
+  // rules, which hand it to iconv.
+  return DecodeBody(body, declared);
 }
 
 }  // namespace gavrel

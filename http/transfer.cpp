@@ -325,7 +325,6 @@ TransferOutcome RunTransfer(CurlHolder& curl, const TransferSettings& settings) 
   c.followRedirects = settings.followRedirects;
   c.observer = settings.observer;
   c.decoder = settings.decoder;
-  if (c.decoder != nullptr) c.decoder->Reset();
   CURL* easy = curl.Easy();
   if (c.Watched()) {
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &DebugCallback);
