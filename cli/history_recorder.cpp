@@ -20,10 +20,14 @@ HistoryRecorder::HistoryRecorder(bool enabled, BatchTool tool) : tool_(tool) {
 
 void HistoryRecorder::Warn(HistoryStep step) {
   if (warned_) return;
+  Tell(HistoryProblemText(UserLanguage(), step, store_, history::DefaultHistoryPath()));
+}
+
+void HistoryRecorder::Tell(const std::string& what) {
+  if (warned_) return;
   warned_ = true;
-  const Language l = UserLanguage();
-  const std::string what = HistoryProblemText(l, step, store_, history::DefaultHistoryPath());
-  std::fputs(("gavrel-cli: " + Say(l, Message::kHistoryNotKept, {what}) + "\n").c_str(), stderr);
+  const std::string line = "gavrel-cli: " + Say(UserLanguage(), Message::kHistoryNotKept, {what}) + "\n";
+  std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }
 
@@ -34,7 +38,7 @@ HistoryRecorder::~HistoryRecorder() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  toWriter_.notify_one();
   writer_.join();
 }
 
@@ -53,39 +57,51 @@ void HistoryRecorder::Add(const BatchRecord& record) {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  WaitWritten(lock);
-  pending_ = std::move(kept);
+  toCaller_.wait(lock, [this] { return pending_.size() < kMostPending; });
+  pending_.push_back(std::move(kept));
+  // The writer waits for the first record, then for a group to fill.
+  const bool wake = pending_.size() == 1 || pending_.size() == kGroup;
+  std::string failure = std::exchange(writeFailure_, std::string());
   lock.unlock();
-  changed_.notify_all();
+  if (wake) toWriter_.notify_one();
+  if (!failure.empty()) Tell(failure);
 }
 
 void HistoryRecorder::Flush() {
   std::unique_lock<std::mutex> lock(mutex_);
+  flushing_ = true;
+  toWriter_.notify_one();
   WaitWritten(lock);
+  flushing_ = false;
 }
 
 void HistoryRecorder::WaitWritten(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return !pending_ && !writing_; });
-  if (!failed_) return;
-  failed_ = false;
-  // The writing thread is idle: the store still holds the failure.
-  Warn(HistoryStep::kWrite);
+  toCaller_.wait(lock, [this] { return pending_.empty() && !writing_; });
+  if (!writeFailure_.empty()) Tell(std::exchange(writeFailure_, std::string()));
 }
 
 void HistoryRecorder::WriteAll() {
+  std::vector<history::LookupRecord> taken;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return pending_.has_value() || stopping_; });
-    if (!pending_) return;  // stopping, nothing left
-    history::LookupRecord kept = std::move(*pending_);
-    pending_.reset();
+    toWriter_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+    toWriter_.wait_for(lock, kGroupTime,
+                       [this] { return pending_.size() >= kGroup || stopping_ || flushing_; });
+    if (pending_.empty()) return;  // stopping, nothing left
+    taken.clear();
+    taken.swap(pending_);
     writing_ = true;
     lock.unlock();
-    const bool written = store_.Record(kept);
+    toCaller_.notify_all();  // room for Add again
+    const bool written = store_.RecordAll(taken);
     lock.lock();
     writing_ = false;
-    failed_ = failed_ || !written;
-    changed_.notify_all();
+    if (!written && writeFailure_.empty()) {
+      // Worded here, where the store may be read; told by the caller's thread.
+      writeFailure_ = HistoryProblemText(UserLanguage(), HistoryStep::kWrite, store_,
+                                         history::DefaultHistoryPath());
+    }
+    toCaller_.notify_all();
   }
 }
 

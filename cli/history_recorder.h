@@ -8,10 +8,16 @@
 //
 // Records are written by a thread of the recorder's own, so that the next
 // lookup goes out while the last one is written, in the order they were
-// handed over, each in its own transaction. Add waits while the record
-// before is still being written: at most one record handed over is not yet
-// in the file, as when it was written in the caller's thread, so a program
-// killed at any point leaves every record but the last one written.
+// handed over. The thread gathers them: it writes what it holds, in one
+// transaction, once kGroup records wait or kGroupTime after the first of
+// them was handed over, whichever comes first, and at once when the run
+// ends (Flush, the destructor). A paced run's records are apart by more
+// than kGroupTime, so each is written alone within kGroupTime; a fast
+// batch writes a few dozen at a time, which costs far less than a commit
+// for each (the commits had cost more than the lookups themselves). Add
+// waits only when kMostPending records wait. So a program killed at any
+// point leaves every record handed over more than kGroupTime (plus one
+// write) before, and the records it may lose are in the run's output.
 // Example:
 //   HistoryRecorder history(!o.noHistory, o.command);
 //   history.TakeKnown(inputs, days, options.earlier);
@@ -23,9 +29,9 @@
 // recorder's own business.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -39,6 +45,13 @@ namespace gavrel::cli {
 
 class HistoryRecorder {
  public:
+  // Records written together once this many wait.
+  static constexpr std::size_t kGroup = 64;
+  // The longest a record waits for others to be written with.
+  static constexpr std::chrono::milliseconds kGroupTime{100};
+  // Records handed over and not yet being written, at most.
+  static constexpr std::size_t kMostPending = 2 * kGroup;
+
   // enabled false (--no-history): nothing is opened or written.
   HistoryRecorder(bool enabled, BatchTool tool);
   // Writes the record still pending (as Flush) and ends the writing thread.
@@ -48,8 +61,8 @@ class HistoryRecorder {
 
   // Keeps record, unless it is a copy of one kept already (a repeated input,
   // or a record carried from a resumed file or the history): hands it to the
-  // writing thread, after the record before it is written. Its time is
-  // taken here. A failed write is told once, on this thread, by the next
+  // writing thread, waiting first while kMostPending records wait. Its time
+  // is taken here. A failed write is told once, on this thread, by the next
   // Add or Flush; the run goes on.
   void Add(const BatchRecord& record);
 
@@ -65,10 +78,15 @@ class HistoryRecorder {
                         std::unordered_map<std::string, BatchRecord>& earlier);
 
  private:
+  // Tells once on standard error that the history is not kept, and why
+  // (the store's failure at step, or what).
   void Warn(HistoryStep step);
-  // The writing thread: writes each pending record until told to stop.
+  void Tell(const std::string& what);
+  // The writing thread: writes the pending records, all that wait at once,
+  // until told to stop.
   void WriteAll();
-  // Waits (lock held) until no record is pending, then tells a failure.
+  // Waits (lock held) until no record is pending or being written, then
+  // tells a failure.
   void WaitWritten(std::unique_lock<std::mutex>& lock);
 
   history::HistoryStore store_;  // the writing thread's once it started
@@ -78,11 +96,13 @@ class HistoryRecorder {
   bool inline_ = false;  // no writing thread could be started
 
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::optional<history::LookupRecord> pending_;  // handed over, not yet written
-  bool writing_ = false;                          // the writer holds a record
+  std::condition_variable toWriter_;  // records to write, or stop
+  std::condition_variable toCaller_;  // room for records, or all written
+  std::vector<history::LookupRecord> pending_;  // handed over, not yet taken
+  bool writing_ = false;                        // the writer holds records
   bool stopping_ = false;
-  bool failed_ = false;  // a write was refused, not yet told
+  bool flushing_ = false;  // Flush waits: write what waits at once
+  std::string writeFailure_;  // a refused write, worded, not yet told
   std::thread writer_;   // started by the first Add
 };
 

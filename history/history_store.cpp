@@ -291,9 +291,35 @@ bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
 
 bool HistoryStore::Record(LookupRecord& record) {
   error_.clear();
+  if (!Insert(record)) return false;
+  // Inside NoteWatchCheck's transaction the batch waits for a later record.
+  if (sqlite3_get_autocommit(db_.Get()) != 0) IndexIfDue();
+  return true;
+}
+
+bool HistoryStore::RecordAll(std::span<LookupRecord> records) {
+  if (records.size() == 1) return Record(records.front());
+  error_.clear();
+  if (records.empty()) return true;
+  bool written = false;
+  {
+    WriteTransaction transaction(db_);
+    if (!transaction.Began()) return Fail("cannot write to the history");
+    written = std::all_of(records.begin(), records.end(), [this](LookupRecord& r) { return Insert(r); });
+    if (written && !transaction.Commit()) written = Fail("cannot write to the history");
+  }
+  if (!written) {
+    // Rolled back: none of them is in the file.
+    for (LookupRecord& r : records) r.id = 0;
+    return false;
+  }
+  IndexIfDue();
+  return true;
+}
+
+bool HistoryStore::Insert(LookupRecord& record) {
   // Prepared once for the store and used again for every record: a batch
-  // records one lookup after another. Each record is still its own
-  // transaction, committed when the step is done.
+  // records one lookup after another.
   if (!insert_ || !insert_->IsValid()) {
     insert_.emplace(db_,
                     "INSERT INTO lookups(checked_at, tool, input, status, original_id, "
@@ -317,13 +343,16 @@ bool HistoryStore::Record(LookupRecord& record) {
   s.Reset();
   if (!written) return false;
   record.id = sqlite3_last_insert_rowid(db_.Get());
-  // Inside NoteWatchCheck's transaction the batch waits for a later record.
-  if (sqlite3_get_autocommit(db_.Get()) != 0 && NotedCount() >= kTextIndexBatch) {
-    const std::string kept = error_;
-    (void)IndexNoted();
-    error_ = kept;
-  }
   return true;
+}
+
+void HistoryStore::IndexIfDue() {
+  if (NotedCount() < kTextIndexBatch) return;
+  // A failed batch leaves the records noted for the next one; the records
+  // themselves are written, so the caller hears of no failure.
+  const std::string kept = error_;
+  (void)IndexNoted();
+  error_ = kept;
 }
 
 std::int64_t HistoryStore::NotedCount() {

@@ -7,8 +7,8 @@
 //
 // The file is opened in WAL mode with a busy time-out, so that the window
 // and a gavrel-cli run (or two runs) write at once, each write waiting its
-// turn; a record is one transaction, so a program killed at any point
-// leaves every record it finished. Commits are not flushed to the disk one
+// turn; a record is one transaction (or a few written together are one),
+// so a program killed at any point leaves every record it finished. Commits are not flushed to the disk one
 // by one (synchronous=NORMAL): a killed program loses nothing, a power cut
 // may lose the last records.
 //
@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,14 @@ class HistoryStore {
   // failure leaves them noted and the record written, and Record true.
   [[nodiscard]] bool Record(LookupRecord& record);
 
+  // Adds records, in order, in one transaction (as Record does for one,
+  // which is what a single record gets), and sets each one's id: a writer
+  // that has several at hand writes them for the cost of fewer pages and
+  // one commit. All or none: false (ids 0) when the transaction could not
+  // be written. The text index is then brought up to date as after Record.
+  // Not inside a transaction of the store's (NoteWatchCheck). Empty: true.
+  [[nodiscard]] bool RecordAll(std::span<LookupRecord> records);
+
   // Indexes every record noted as not yet in the text index, in one
   // transaction. True when done or nothing was noted (or no file is open);
   // false on a failure (they stay noted), or when called inside a
@@ -196,6 +205,11 @@ class HistoryStore {
   bool Fail(const std::string& what);
   // The noted records, or -1 on a failure.
   std::int64_t NotedCount();
+  // Inserts record in the transaction in force (or its own) and sets its id.
+  bool Insert(LookupRecord& record);
+  // Indexes the noted records when they make a batch; a failure is left
+  // unsaid (they stay noted). Outside any transaction of the store's.
+  void IndexIfDue();
   Database db_;
   // Record's statements, prepared on first use; finalized before db_ closes.
   std::optional<Statement> insert_;

@@ -1,13 +1,17 @@
 // The history and the watch list through gavrel-cli as a process: every
-// run kept and listed, --skip-known counted on the server, two programs
-// writing at once, and watch run over ten accounts with new articles, an
-// Atom feed read by feedparser, a block and the back-off kept across runs
-// under a test clock.
+// run kept and listed, an interrupted run's records all kept, --skip-known
+// counted on the server, two programs writing at once, and watch run over
+// ten accounts with new articles, an Atom feed read by feedparser, a block
+// and the back-off kept across runs under a test clock.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/cli_fixture.h"
@@ -109,6 +113,38 @@ TEST_F(CliHistoryTest, EveryRunIsKeptAndListedNewestFirst) {
   EXPECT_EQ(rows[3][2]["value"], Article("a"));
   EXPECT_NE(RunAt(kStart + 999, {"history", "--xlsx", "-o", "-"}).exitCode, 0)
       << "a workbook is not written to standard output";
+}
+
+// Records that come fast are written to the history together; a run
+// interrupted while some still wait for their group writes them before it
+// ends, so the history holds every record the output holds.
+TEST_F(CliHistoryTest, AnInterruptedRunKeepsEveryRecordItMade) {
+  SetAnswer([](const Request& request) -> std::optional<Response> {
+    if (request.path != "/s/slow") return std::nullopt;
+    Response r;
+    r.neverAnswer = true;
+    return r;
+  });
+  std::vector<std::string> args = {"article", "--json", "-o", (dir_.Path() / "run.jsonl").string()};
+  std::vector<std::string> done;
+  for (int i = 0; i < 12; ++i) done.push_back(Article("fast" + std::to_string(i)));
+  args.insert(args.end(), done.begin(), done.end());
+  args.push_back("https://mp.weixin.qq.com/s/slow");
+  CliProcess process(WithNet(args), "", Env());
+  // Bounded by the program's own time-out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+  while (Hits("/s/slow") == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(Hits("/s/slow"), 1u);
+  process.Signal(SIGINT);
+  const CliRun r = process.Finish(kRunLimit);
+  EXPECT_EQ(r.exitCode, 130) << r.err;
+
+  std::vector<std::string> kept;
+  for (const auto& row : History({"--status", "ok"})) kept.push_back(row["input"]);
+  std::reverse(kept.begin(), kept.end());  // oldest first, as they were made
+  EXPECT_EQ(kept, done);
 }
 
 TEST_F(CliHistoryTest, SkipKnownTakesRecentRecordsWithoutAsking) {

@@ -702,6 +702,49 @@ TEST(HistoryStore, SearchesFindTheSameBeforeAndAfterRecordsAreIndexed) {
   EXPECT_EQ(NotedIn(db), 0);
 }
 
+// Records written together: all of them or none, with their ids in the
+// order given; the text index's batch counts them as it counts records
+// written one by one, and searches find them either way.
+TEST(HistoryStore, RecordsWrittenTogetherAreKeptAllOrNone) {
+  TempFolder dir;
+  const std::string path = dir.File("h.sqlite3");
+  HistoryStore store;
+  ASSERT_TRUE(store.Open(path, 50)) << store.Error();
+  Database db = Connection(path);
+  std::vector<LookupRecord> none;
+  EXPECT_TRUE(store.RecordAll(none)) << store.Error();
+
+  std::vector<LookupRecord> rows = BatchRows(static_cast<int>(HistoryStore::kTextIndexBatch) + 5);
+  std::vector<LookupRecord> first(rows.begin(), rows.begin() + 3);
+  ASSERT_TRUE(store.RecordAll(first)) << store.Error();
+  EXPECT_GT(first[0].id, 0);
+  EXPECT_LT(first[0].id, first[1].id);
+  EXPECT_LT(first[1].id, first[2].id);
+  EXPECT_EQ(NotedIn(db), 3);
+  {
+    SCOPED_TRACE("refused while another program writes");
+    Database holder = Database::Open(path);
+    ASSERT_TRUE(holder.Execute("BEGIN IMMEDIATE"));
+    std::vector<LookupRecord> refused(rows.begin() + 3, rows.begin() + 6);
+    EXPECT_FALSE(store.RecordAll(refused));
+    EXPECT_FALSE(store.Error().empty());
+    EXPECT_EQ(store.LastFailure(), HistoryStore::Failure::kDatabase);
+    for (const LookupRecord& r : refused) EXPECT_EQ(r.id, 0);
+    ASSERT_TRUE(holder.Execute("ROLLBACK"));
+  }
+  {
+    SCOPED_TRACE("the rest, which makes a batch of the text index");
+    std::vector<LookupRecord> rest(rows.begin() + 3, rows.end());
+    ASSERT_TRUE(store.RecordAll(rest)) << store.Error();
+    EXPECT_EQ(NotedIn(db), 0);
+    EXPECT_EQ(IndexCheck(db), "");
+  }
+  const auto found = store.Find({});
+  ASSERT_TRUE(found) << store.Error();
+  EXPECT_EQ(found->size(), rows.size());  // the refused ones were not kept
+  ExpectSearchesFindWhatReadingFinds(store, path);
+}
+
 // Records deleted or changed by another program, some in the text index
 // and some noted for it, one changed to another id: FTS5's own check finds
 // the index sound after each step, and searches find the records as they
