@@ -238,7 +238,6 @@ class Exchange {
     address_ = CheckAddress(a_.url);
     if (!address_) return Fail(EngineFailure::kAddress);
     if (curl_.Easy() == nullptr) return Fail(EngineFailure::kSession);
-    if (curl_.Multi() == nullptr) return Fail(EngineFailure::kConnection);
     for (Stage (Exchange::*stage)() :
          {&Exchange::SetRequest, &Exchange::SetProxy, &Exchange::SetTimeouts,
           &Exchange::SetCredentials, &Exchange::SetCertificates, &Exchange::SetCookies,
@@ -249,6 +248,8 @@ class Exchange {
     // The session's multi handle from its last call, when there is one.
     WebSession* session = a_.session != nullptr && a_.session->Valid() ? a_.session : nullptr;
     if (session != nullptr) curl_.AdoptMulti(session->TakeMulti());
+    // Made here only when the session had none to give.
+    if (curl_.Multi() == nullptr) return Fail(EngineFailure::kConnection);
     TransferOutcome out =
         RunTransfer(curl_, {.idleLimit = std::chrono::milliseconds(timeoutMs_),
                             .followRedirects = !a_.disableRedirects,
