@@ -176,9 +176,14 @@ std::string ConvertCharset(std::string_view input, Form form, Target target) {
       std::size_t n = 1;
       while (n < left && in[n] < 0x80) ++n;
       if (widen) {
+        // Sized first, then filled: one push_back per byte checked the
+        // capacity twice for every character.
+        const std::size_t at = out.size();
+        out.resize(at + 2 * n);
+        char* o = out.data() + at;
         for (std::size_t i = 0; i < n; ++i) {
-          out.push_back(static_cast<char>(in[i]));
-          out.push_back('\0');
+          o[2 * i] = static_cast<char>(in[i]);
+          o[2 * i + 1] = '\0';
         }
       } else {
         out.append(reinterpret_cast<const char*>(in), n);
