@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "http/utf8_wide.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -47,6 +48,9 @@ class BmpTable {
   // whose form is two bytes; 0 for every other entry (no two-byte form
   // begins with a zero byte), so one test sends the rest elsewhere.
   [[nodiscard]] std::uint16_t TwoBytesFrom0800(std::uint32_t cp) const { return twoBytes_[cp]; }
+  // The wide decoder of runs of Chinese this processor has, or nullptr.
+  [[nodiscard]] WideRunDecoder Wide() const { return wide_; }
+  [[nodiscard]] const std::uint16_t* TwoBytes() const { return twoBytes_.data(); }
 
  private:
   static std::unique_ptr<BmpTable> Build() {
@@ -90,7 +94,10 @@ class BmpTable {
   }
 
   std::array<std::uint32_t, 0x10000> codes_{};
-  std::array<std::uint16_t, 0x10000> twoBytes_{};
+  // Two zero entries past U+FFFF: the wide decoder reads four bytes at an
+  // entry.
+  std::array<std::uint16_t, 0x10000 + 2> twoBytes_{};
+  WideRunDecoder wide_ = WideRunDecoderHere();
 };
 
 }  // namespace detail
@@ -98,6 +105,7 @@ class BmpTable {
 namespace {
 
 using detail::BmpTable;
+using detail::WideRunDecoder;
 
 // GB18030's four-byte form of a character beyond the BMP, in output order.
 std::uint32_t Supplementary(std::uint32_t cp) {
@@ -232,6 +240,7 @@ Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsig
       continue;
     }
     if ((b0 & 0xF0) == 0xE0) {
+      if (const WideRunDecoder wide = table.Wide()) wide(table.TwoBytes(), p, sliceEnd, stop, o);
       DecodeChinesePairs(table, p, sliceEnd, stop, o);
       if (p >= sliceEnd) break;
       if ((*p & 0xF0) != 0xE0) continue;

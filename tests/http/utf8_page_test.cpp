@@ -170,6 +170,50 @@ TEST(DecodeUtf8Page, SameAsIconvAcrossBlockBoundaries) {
   }
 }
 
+// Long runs of Chinese are read eight characters at a time where the
+// processor allows: a character that must leave that path, at every place
+// of a group of eight (and of the pair path after it), at every alignment,
+// gives what iconv gives, or is left to iconv, as one read alone would be.
+TEST(DecodeUtf8Page, SameAsIconvWithABreakAtEveryPlaceOfARun) {
+  struct Breaker {
+    const char* name;
+    std::string bytes;
+    bool fast;
+  };
+  const Breaker breakers[] = {
+      {"four-byte GB18030 form (U+3400)", "\xE3\x90\x80", true},
+      {"ideographic full stop", "\xE3\x80\x82", true},
+      {"ASCII", "a", true},
+      {"two-byte Cyrillic", "\xD0\x96", true},
+      {"four-byte emoji", "\xF0\x9F\x98\x80", true},
+      {"zero byte", std::string(1, '\0'), true},
+      {"overlong form", "\xE0\x80\xAF", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"unmapped private-use character", "\xEE\x9E\x8D", false},
+      {"bad second byte", "\xE4\x38\xAD", false},
+      {"bad third byte", "\xE4\xB8\x2D", false},
+      {"lead byte of four in a three's place", "\xF0\xB8\xAD", false},
+  };
+  const std::string zhong = "\xE4\xB8\xAD", wen = "\xE6\x96\x87";
+  for (const Breaker& b : breakers) {
+    for (int place = 0; place < 20; ++place) {
+      for (std::size_t pad : {0u, 1u, 2u, 5u}) {
+        SCOPED_TRACE(std::string(b.name) + " at " + std::to_string(place) + ", after " +
+                     std::to_string(pad));
+        std::string text(pad, 'p');
+        for (int i = 0; i < 20; ++i) text += i == place ? b.bytes : (i % 3 == 0 ? wen : zhong);
+        text += zhong + wen + "x";
+        const Bytes body = B(text);
+        const std::optional<Text> fast = DecodeUtf8Page(body);
+        ASSERT_EQ(fast.has_value(), b.fast);
+        if (fast) {
+          EXPECT_TRUE(*fast == *DecodeCharset(body, "utf-8"));
+        }
+      }
+    }
+  }
+}
+
 TEST(IsUtf8Name, Cases) {
   EXPECT_TRUE(IsUtf8Name("utf-8"));
   EXPECT_TRUE(IsUtf8Name("UTF-8"));
