@@ -12,11 +12,15 @@
 // it for the library), so the program's own calls come here while libcurl's
 // calls inside itself never do.
 //
-// The variadic functions read their one argument by the type libcurl reads
-// it with, known from the option's number, and pass it on as that type.
+// The variadic functions are defined in C (curl_variadic.c: C++ does not
+// let va_start take an enum parameter such as CURLoption) and come here with
+// their arguments as a va_list: each reads its one argument by the type
+// libcurl reads it with, known from the option's number, and passes it on
+// as that type.
 #include <cstdarg>
 
 #include "http/curl_on_demand.h"
+#include "http/curl_variadic.h"
 
 namespace {
 
@@ -99,24 +103,14 @@ void curl_easy_cleanup(CURL* easy) {
   if (const CurlFunctions* curl = LoadedCurl()) curl->easyCleanup(easy);
 }
 
-CURLcode curl_easy_setopt(CURL* easy, CURLoption option, ...) {
+CURLcode gavrel_curl_easy_setopt_list(CURL* easy, CURLoption option, va_list args) {
   const CurlFunctions* curl = LoadedCurl();
-  if (curl == nullptr) return CURLE_FAILED_INIT;
-  va_list args;
-  va_start(args, option);
-  const CURLcode result = PassSetopt(*curl, easy, option, args);
-  va_end(args);
-  return result;
+  return curl != nullptr ? PassSetopt(*curl, easy, option, args) : CURLE_FAILED_INIT;
 }
 
-CURLcode curl_easy_getinfo(CURL* easy, CURLINFO info, ...) {
+CURLcode gavrel_curl_easy_getinfo_list(CURL* easy, CURLINFO info, va_list args) {
   const CurlFunctions* curl = LoadedCurl();
-  if (curl == nullptr) return CURLE_FAILED_INIT;
-  va_list args;
-  va_start(args, info);
-  const CURLcode result = PassGetinfo(*curl, easy, info, args);
-  va_end(args);
-  return result;
+  return curl != nullptr ? PassGetinfo(*curl, easy, info, args) : CURLE_FAILED_INIT;
 }
 
 const char* curl_easy_strerror(CURLcode code) {
@@ -179,14 +173,9 @@ CURLSH* curl_share_init() {
   return curl != nullptr ? curl->shareInit() : nullptr;
 }
 
-CURLSHcode curl_share_setopt(CURLSH* share, CURLSHoption option, ...) {
+CURLSHcode gavrel_curl_share_setopt_list(CURLSH* share, CURLSHoption option, va_list args) {
   const CurlFunctions* curl = LoadedCurl();
-  if (curl == nullptr) return CURLSHE_INVALID;
-  va_list args;
-  va_start(args, option);
-  const CURLSHcode result = PassShareSetopt(*curl, share, option, args);
-  va_end(args);
-  return result;
+  return curl != nullptr ? PassShareSetopt(*curl, share, option, args) : CURLSHE_INVALID;
 }
 
 CURLSHcode curl_share_cleanup(CURLSH* share) {
