@@ -36,6 +36,7 @@
 #include "app/widget_text.h"
 #include "app/window_keys.h"
 #include "app/window_fonts.h"
+#include "http/http.h"
 #include "text/codepage.h"
 
 namespace gavrel {
@@ -156,6 +157,7 @@ void MainWindow::FinishStartUp() {
   // The icon of the application: of this window and of every dialog and
   // notice it opens. Drawn at four sizes for the window system.
   QApplication::setWindowIcon(ProgramIcon());
+  engineWarmUp_ = std::jthread([] { static_cast<void>(WarmUpWebVisits()); });
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {

@@ -5,8 +5,11 @@
 // below it. Only what the first frame shows is made before it: page 1's
 // controls. Right after the first paint (or kFinishStartUpLatestMs after
 // the first show, for a window that is not painted) the window finishes its
-// start-up: it makes the controls of pages 2 and 3 and sets the program
-// icon (artwork.h) as the application's, for the window and its dialogs.
+// start-up: it makes the controls of pages 2 and 3, sets the program
+// icon (artwork.h) as the application's, for the window and its dialogs,
+// and readies the request engine on a thread of its own (WarmUpWebVisits,
+// http/http.h: the window loads libcurl only then, or at its first lookup
+// if that comes sooner).
 // Pages 2 and 3 are made earlier when first needed: their tab is chosen, or
 // a control of theirs is asked for by name through controls(). The controls
 // of 批量查询 and 历史 are made the first time each is shown (batch_page.h,
@@ -43,6 +46,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <thread>
 
 #include "app/tab_page.h"
 #include "app/tool_runner.h"
@@ -150,6 +154,9 @@ class MainWindow final : public QWidget {
   bool startUpFinished_ = false;
   QTimer finishStartUp_;
   bool themeRefreshQueued_ = false;
+  // Readies the request engine once the start-up is finished; joined when
+  // the window goes (the engine touches nothing of the window's).
+  std::jthread engineWarmUp_;
 };
 
 }  // namespace gavrel

@@ -144,4 +144,13 @@ Text WebVisit(WebVisitArgs& args);
 // A GET of url with every other parameter at its default.
 Text WebVisit(std::string_view url);
 
+// Readies the engine for WebVisit ahead of the first call: libcurl's global
+// set-up, and in a program that loads libcurl on demand
+// (http/curl_on_demand.h), loading it. Never needed (the first call does the
+// same), and done once: later calls return at once. Blocks while the
+// library loads (milliseconds), so a window calls it off its own thread. Any
+// thread, at any time, also while calls run. False when libcurl cannot
+// start (WebVisit then fails with EngineFailure::kPlatform).
+bool WarmUpWebVisits();
+
 }  // namespace gavrel

@@ -465,6 +465,8 @@ Text WebVisit(WebVisitArgs& args) {
   }
 }
 
+bool WarmUpWebVisits() { return CurlReady(); }
+
 Text WebVisit(std::string_view url) {
   WebVisitArgs args;
   args.url = Text(url);
