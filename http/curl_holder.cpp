@@ -34,7 +34,8 @@ bool CurlList::Append(const std::string& line) {
 // libcurl's global set-up comes first: creating a handle before it would
 // make libcurl run it implicitly, which is not safe with threads.
 CurlHolder::CurlHolder()
-    : easy_(CurlReady() ? curl_easy_init() : nullptr), errors_(new char[CURL_ERROR_SIZE]()) {
+    : easy_(CurlReady() ? curl_easy_init() : nullptr),
+      errors_(std::make_unique<char[]>(CURL_ERROR_SIZE)) {
   if (easy_ == nullptr) return;
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errors_.get());
   // A cancelled call ends at once even while a name lookup hangs: the handle
