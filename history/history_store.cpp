@@ -85,19 +85,12 @@ std::string LikePattern(std::string_view text) {
 // hold too few is the index asked.
 constexpr std::size_t kNewestRowsPerRecord = 4;
 
-// Whether a search of text can use the index: a search of one character
-// with a zero byte in it is left to LIKE alone, as it always was, because
-// the index's expression cannot hold one.
-bool Indexed(std::string_view text, std::size_t characters) {
-  return characters > 1 || text.find('\0') == std::string_view::npos;
-}
-
 // How many newest rows to look among first for query; 0 to ask the index
 // (or LIKE alone) at once.
 std::size_t NewestRowsFirst(const HistoryQuery& query) {
   if (query.text.empty() || query.limit == 0) return 0;
   const std::size_t characters = CharacterCount(query.text);
-  if (characters > kPairSearch || !Indexed(query.text, characters)) return 0;
+  if (characters > kPairSearch) return 0;
   const std::size_t wanted = query.limit + query.offset;
   constexpr auto kMost = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
   if (wanted < query.limit || wanted > kMost / kNewestRowsPerRecord) return 0;
@@ -144,7 +137,7 @@ Select SelectFor(const HistoryQuery& query, std::size_t newestRows) {
              "DESC, id DESC LIMIT 1 OFFSET " +
              bindNumber(static_cast<std::int64_t>(newestRows - 1)) + "), " +
              bindNumber(std::numeric_limits<std::int64_t>::min()) + ")";
-    } else if (Indexed(query.text, characters)) {
+    } else {
       // "+id": walk the records newest first and test each against the
       // index's answer, so that a common word stops at the limit instead of
       // sorting every record that holds it. The records noted as not yet
@@ -401,9 +394,13 @@ bool HistoryStore::IndexNoted() {
   return true;
 }
 
-bool HistoryStore::ForEach(const HistoryQuery& query,
+bool HistoryStore::ForEach(const HistoryQuery& asked,
                            const std::function<bool(const LookupRecord&)>& each) {
   error_.clear();
+  // A zero byte ends the part looked for (the index's expressions could not
+  // hold one anyway).
+  HistoryQuery query = asked;
+  query.text.resize(std::min(query.text.size(), query.text.find('\0')));
   if (const std::size_t window = NewestRowsFirst(query); window > 0) {
     std::vector<LookupRecord> newest;
     const int rc = ReadRecords(db_, SelectFor(query, window), [&](const LookupRecord& r) {

@@ -76,7 +76,8 @@ struct HistoryQuery {
   // a large history. A part of one or two characters with a limit is first
   // looked for among the newest records (four per record asked for), so a
   // common one is found there without reading the index's list of every
-  // record that holds it.
+  // record that holds it. A zero byte ends the part, as it ends every text
+  // of the program: what follows it is not looked for.
   std::string text{};
   std::vector<std::string> statuses{};  // one of these; empty for any
   std::string tool{};                   // "" for any

@@ -586,6 +586,25 @@ TEST(HistoryStore, ShortSearchesFindWhatReadingEveryRecordFinds) {
       }
     }
   }
+  // A zero byte ends the part looked for, at every length: what follows it
+  // is not looked for (it had made the index's expression unreadable).
+  using std::string_literals::operator""s;
+  const std::string withZero[][2] = {
+      {"\0"s, ""},
+      {"面\0x"s, "面"},
+      {"小馆\0铺"s, "小馆"},
+      {"阳春面\0"s, "阳春面"},
+      {"Short_Link\0\0"s, "Short_Link"},
+  };
+  for (const auto& [part, before] : withZero) {
+    SCOPED_TRACE(before);
+    const auto found = store.Find({.text = part});
+    ASSERT_TRUE(found) << store.Error();
+    const auto want = store.Find({.text = before});
+    ASSERT_TRUE(want) << store.Error();
+    EXPECT_EQ(Inputs(*found), Inputs(*want));
+    EXPECT_FALSE(found->empty());
+  }
   // Characters that only end a field, or are a whole one, are there to be found.
   for (const std::string part : {"k", "张", "铺", "Z", "\xE9"}) {
     EXPECT_FALSE(everyRecord(part).empty()) << part;
