@@ -211,8 +211,9 @@ enum class Step { kGoOn, kZero, kFail, kShort };
 // Decodes the sequences that start in [p, sliceEnd) (the last may end before
 // stop) into o; p and o are moved on. kZero when a zero byte ended the text,
 // kFail on a sequence iconv must see, kShort (p at its lead byte) on a
-// sequence that stop cuts short.
-Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
+// sequence that stop cuts short. Inlined into DecodeSlice, whose local
+// copies p and o then are, so they stay in registers.
+[[gnu::always_inline]] inline Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
                      const unsigned char* stop, char*& o) {
   while (p < sliceEnd) {
     if (stop - p >= 16 && PlainAsciiWord(p)) {
@@ -240,7 +241,11 @@ Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsig
       continue;
     }
     if ((b0 & 0xF0) == 0xE0) {
-      if (const WideRunDecoder wide = table.Wide()) wide(table.TwoBytes(), p, sliceEnd, stop, o);
+      if (const WideRunDecoder wide = table.Wide()) {
+        const detail::WideRunEnd end = wide(table.TwoBytes(), p, sliceEnd, stop, o);
+        p = end.at;
+        o = end.to;
+      }
       DecodeChinesePairs(table, p, sliceEnd, stop, o);
       if (p >= sliceEnd) break;
       if ((*p & 0xF0) != 0xE0) continue;

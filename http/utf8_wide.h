@@ -11,19 +11,27 @@
 
 namespace gavrel::detail {
 
+// Where a wide decoder stopped: the next byte to read and to write.
+struct WideRunEnd {
+  const unsigned char* at;
+  char* to;
+};
+
 // Takes eight three-byte sequences at a time from at while all eight have
 // the form 1110xxxx 10xxxxxx 10xxxxxx and a two-byte GB18030 form, which is
 // twoBytes[code point] (first byte lowest; 0 for every code point that has
 // none, including those below U+0800, whose three-byte forms are overlong,
-// and the surrogates). Writes two bytes per character at to. Stops, with at
-// and to moved past what it took, at the first group of eight that is not
-// all such characters (left to the caller, from its first character), or
-// when fewer than 24 bytes are left before sliceEnd or 28 before stop (the
-// reads go 28 bytes ahead). twoBytes must be readable two entries past
-// U+FFFF: a lookup reads four bytes.
-using WideRunDecoder = void (*)(const std::uint16_t* twoBytes, const unsigned char*& at,
-                                const unsigned char* sliceEnd, const unsigned char* stop,
-                                char*& to);
+// and the surrogates). Writes two bytes per character at to. Stops at the
+// first group of eight that is not all such characters (left to the caller,
+// from its first character), or when fewer than 24 bytes are left before
+// sliceEnd or 28 before stop (the reads go 28 bytes ahead), and gives the
+// positions past what it took. (By value: a caller's pointers whose
+// addresses were handed out could no longer stay in registers while it
+// writes through a char pointer.) twoBytes must be readable two entries
+// past U+FFFF: a lookup reads four bytes.
+using WideRunDecoder = WideRunEnd (*)(const std::uint16_t* twoBytes, const unsigned char* at,
+                                      const unsigned char* sliceEnd, const unsigned char* stop,
+                                      char* to);
 
 // The wide decoder this processor can run, or nullptr when it has none.
 // Any thread.

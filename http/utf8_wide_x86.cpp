@@ -9,9 +9,10 @@
 namespace gavrel::detail {
 namespace {
 
-[[gnu::target("avx2")]] void DecodeRunsAvx2(const std::uint16_t* twoBytes, const unsigned char*& at,
-                                            const unsigned char* sliceEnd, const unsigned char* stop,
-                                            char*& to) {
+[[gnu::target("avx2")]] WideRunEnd DecodeRunsAvx2(const std::uint16_t* twoBytes,
+                                                  const unsigned char* p,
+                                                  const unsigned char* sliceEnd,
+                                                  const unsigned char* stop, char* o) {
   // Each 32-bit lane takes one character's three bytes (first byte lowest):
   // four characters from the twelve bytes at p, four from those at p + 12.
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
@@ -27,8 +28,6 @@ namespace {
   // each half.
   const __m256i pack = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1,  //
                                         0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-  const unsigned char* p = at;
-  char* o = to;
   while (sliceEnd - p >= 24 && stop - p >= 28) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
@@ -48,8 +47,7 @@ namespace {
     o += 16;
     p += 24;
   }
-  at = p;
-  to = o;
+  return {p, o};
 }
 
 }  // namespace
