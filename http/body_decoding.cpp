@@ -45,6 +45,62 @@ Text HeadCharset(const Bytes& body) {
   return DeclaredCharset(subject.substr(0, subject.find('\0')));
 }
 
+bool IsWordByte(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// Whether the ASCII word at text[at..] equals lower (lower-case letters and
+// punctuation), letters in either case.
+bool AsciiWordAt(std::string_view text, std::size_t at, std::string_view lower) {
+  if (at > text.size() || text.size() - at < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[at + i]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if (c != static_cast<unsigned char>(lower[i])) return false;
+  }
+  return true;
+}
+
+// The meta-charset pattern's first match read byte by byte, trying its
+// start positions and its lazy repeat in the order the pattern does, for a
+// text that holds only ASCII wherever the reading goes. nullopt as soon as
+// the reading meets a byte above 0x7F: a character beyond ASCII can fold to
+// a letter of the pattern or be taken whole by [^\w], so such a text is
+// left to the pattern itself. Finding the declaration this way costs a
+// small part of what compiling and running the pattern costs on every page.
+std::optional<Text> AsciiDeclaredCharset(std::string_view text) {
+  const auto byteAt = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto wordOrDash = [](unsigned char c) { return IsWordByte(c) || c == '-'; };
+  for (std::size_t start = 0; start < text.size(); ++start) {
+    // No byte of a character beyond ASCII is '<', so only the pattern's
+    // own first character needs looking at here.
+    if (text[start] != '<' || !AsciiWordAt(text, start, "<meta")) continue;
+    // ".+?" takes at least one character, never a line break.
+    for (std::size_t at = start + 5; at < text.size(); ++at) {
+      const unsigned char c = byteAt(at);
+      if (c >= 0x80) return std::nullopt;
+      if (c == '\n' || c == '\r') break;
+      const std::size_t name = at + 1;
+      if (!AsciiWordAt(text, name, "charset=")) continue;
+      const std::size_t value = name + 8;
+      // "[^\w]?" takes one non-word character when the capture can follow
+      // it, otherwise none; "([-\w]+)" then takes all it can.
+      std::size_t from = value;
+      if (value < text.size()) {
+        if (byteAt(value) >= 0x80) return std::nullopt;
+        if (!IsWordByte(byteAt(value)) && value + 1 < text.size()) {
+          if (byteAt(value + 1) >= 0x80) return std::nullopt;
+          if (wordOrDash(byteAt(value + 1))) from = value + 1;
+        }
+      }
+      std::size_t end = from;
+      while (end < text.size() && wordOrDash(byteAt(end))) ++end;
+      if (end > from) return Text(text.substr(from, end - from));
+    }
+  }
+  return Text();
+}
+
 }  // namespace
 
 Text DeclaredCharset(std::string_view plain) {
@@ -55,6 +111,7 @@ Text DeclaredCharset(std::string_view plain) {
   const Pos meta = FindText(head, "<meta", 1, true);
   if (meta < 1) return {};
   const std::string_view fromMeta = std::string_view(head).substr(static_cast<std::size_t>(meta - 1));
+  if (std::optional<Text> found = AsciiDeclaredCharset(fromMeta)) return std::move(*found);
   // Only the first match counts: the search stops there.
   RegexObject regex;
   if (!regex.Create(kMetaCharsetPattern, fromMeta, /*caseSensitive=*/false, /*multiline=*/true,

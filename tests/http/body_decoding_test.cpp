@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "http/body_decoding.h"
+#include "regex/regex.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
 
@@ -87,6 +90,37 @@ TEST(DeclaredCharset, FirstMetaThatDeclares) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DeclaredCharset(c.plain), c.want);
+  }
+}
+
+// The declaration is found without the pattern where the text allows; the
+// answer is the pattern's own on every text, whatever letters, line breaks,
+// quotes and double-byte characters (letters as second bytes, and the long
+// s, which folds to "s") stand around and inside the declarations.
+TEST(DeclaredCharset, SameAsThePatternOnMixedHeads) {
+  const auto byPattern = [](std::string_view plain) {
+    RegexObject regex;
+    if (!regex.Create("<meta.+?charset=[^\\w]?([-\\w]+)", TextLeft(plain, 1024),
+                      /*caseSensitive=*/false, /*multiline=*/true, /*global=*/false))
+      return Text("(no pattern)");
+    return regex.SubMatchText(1, 1);
+  };
+  const std::string pieces[] = {
+      "<meta", "<META", "<Meta ", "<me", "charset=", "CharSet=", "charset", "=", "\"", "'",
+      "-",     "_",     " ",      "\n", "\r",       "utf-8",    "GBK",     "a", "Z9", ";",
+      ">",     "\xB0\xA1", "\xB0" "a", Utf8ToText("\u017F"), "\t", std::string(1000, 'x')};
+  std::minstd_rand pick(1024);
+  for (int round = 0; round < 20000; ++round) {
+    std::string plain;
+    const int count = 1 + static_cast<int>(pick() % 24);
+    for (int i = 0; i < count; ++i) {
+      const std::size_t k = pick() % std::size(pieces);
+      // The long run of letters only now and then, so that most texts are
+      // short and the 1024-byte edge is still crossed.
+      if (k + 1 == std::size(pieces) && pick() % 8 != 0) continue;
+      plain += pieces[k];
+    }
+    ASSERT_EQ(DeclaredCharset(plain), byPattern(plain)) << testing::PrintToString(plain);
   }
 }
 
