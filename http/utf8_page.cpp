@@ -17,6 +17,7 @@
 
 #include "http/utf8_wide.h"
 #include "text/codepage.h"
+#include "text/gb_codec.h"
 
 namespace gavrel {
 namespace {
@@ -24,8 +25,6 @@ namespace {
 // A table entry: the GB18030 bytes of one character in output order (first
 // byte lowest), 1, 2 or 4 of them, or kUnmapped.
 constexpr std::uint32_t kUnmapped = 0xFFFFFFFF;
-// U+FFFD in GB18030 (84 31 A4 37), which a failed conversion writes.
-constexpr std::uint32_t kReplacement = 0x37A43184;
 
 [[gnu::always_inline]] inline unsigned LengthOf(std::uint32_t code) {
   if (code < 0x80) return 1;
@@ -53,43 +52,24 @@ class BmpTable {
   [[nodiscard]] const std::uint16_t* TwoBytes() const { return twoBytes_.data(); }
 
  private:
+  // Each character's GB18030 code, as the program's own encoder gives it,
+  // laid out in output order.
   static std::unique_ptr<BmpTable> Build() {
     auto table = std::make_unique<BmpTable>();
-    table->codes_.fill(kUnmapped);
     table->codes_[0] = 0;
-    std::u16string all;
-    all.reserve(0x10000);
     for (std::uint32_t cp = 1; cp <= 0xFFFF; ++cp) {
-      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-      all.push_back(static_cast<char16_t>(cp));
-    }
-    // GB18030 is self-delimiting: one byte 00-7F; two bytes whose second is
-    // 40-FE; four bytes whose second is 30-39.
-    const Text out = Utf16ToText(all);
-    const auto* b = reinterpret_cast<const unsigned char*>(out.data());
-    std::size_t i = 0, n = out.size();
-    for (char16_t unit : all) {
-      if (i >= n) return nullptr;
-      std::uint32_t code;
-      if (b[i] < 0x80) {
-        code = b[i];
-        i += 1;
-      } else if (i + 1 < n && b[i + 1] >= 0x40) {
-        code = b[i] | (std::uint32_t{b[i + 1]} << 8);
-        i += 2;
-      } else if (i + 3 < n) {
-        code = b[i] | (std::uint32_t{b[i + 1]} << 8) | (std::uint32_t{b[i + 2]} << 16) |
-               (std::uint32_t{b[i + 3]} << 24);
-        i += 4;
-      } else {
-        return nullptr;
+      const std::uint32_t packed = Gb18030Code(cp);  // first byte highest
+      std::uint32_t code = kUnmapped;
+      if (packed != 0 && packed < 0x80) {
+        code = packed;
+      } else if (packed != 0 && packed <= 0xFFFF) {
+        code = (packed >> 8) | ((packed & 0xFF) << 8);
+        if (cp >= 0x800) table->twoBytes_[cp] = static_cast<std::uint16_t>(code);
+      } else if (packed != 0) {
+        code = (packed >> 24) | ((packed >> 8) & 0xFF00) | ((packed << 8) & 0xFF0000) | (packed << 24);
       }
-      if (code == kReplacement && unit != 0xFFFD) code = kUnmapped;
-      table->codes_[unit] = code;
-      if (unit >= 0x800 && code > 0xFF && code <= 0xFFFF)
-        table->twoBytes_[unit] = static_cast<std::uint16_t>(code);
+      table->codes_[cp] = code;
     }
-    if (i != n) return nullptr;  // the layout did not split as expected
     return table;
   }
 

@@ -138,6 +138,8 @@ GbCharacter DecodeGb(GbTable table, const unsigned char* in, std::size_t left) {
   return {r->codePoint + (linear - r->linear), 4};
 }
 
+std::uint32_t Gb18030Code(char32_t codePoint) { return EncodeTable::Get().Code(codePoint); }
+
 bool AppendGb18030(char32_t codePoint, std::string& out) {
   const std::uint32_t code = EncodeTable::Get().Code(codePoint);
   if (code == 0 && codePoint != 0) return false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace gavrel::detail {
@@ -29,5 +30,10 @@ struct GbCharacter {
 // it has none (surrogates, values above U+10FFFF, a few private-use points).
 // Safe to call from any thread.
 bool AppendGb18030(char32_t codePoint, std::string& out);
+
+// The GB18030 code AppendGb18030 appends, packed with its first byte
+// highest (0xD6D0 for U'中', one to four bytes); 0 when there is none, and
+// for U+0000. Safe to call from any thread.
+[[nodiscard]] std::uint32_t Gb18030Code(char32_t codePoint);
 
 }  // namespace gavrel::detail
