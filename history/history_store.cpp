@@ -199,11 +199,10 @@ int ReadRecords(Database& db, const Select& select,
 
 }  // namespace
 
-HistoryStore::~HistoryStore() { (void)IndexNoted(); }
+HistoryStore::~HistoryStore() = default;
 
 HistoryStore& HistoryStore::operator=(HistoryStore&& other) noexcept {
   if (this != &other) {
-    (void)IndexNoted();
     insert_.reset();
     countNoted_.reset();
     db_ = std::move(other.db_);
@@ -224,7 +223,6 @@ bool HistoryStore::Fail(const std::string& what) {
 }
 
 bool HistoryStore::Open(const std::string& path, int busyMilliseconds) {
-  (void)IndexNoted();
   insert_.reset();
   countNoted_.reset();
   db_ = Database();

@@ -23,12 +23,13 @@
 // a record is noted as not yet indexed, and every kTextIndexBatch noted
 // records (counting those of other programs on the file) are indexed
 // together in one transaction, which costs far less than indexing each in
-// its own. A search reads the noted records one by one by the rule the
-// index matches with, so it finds exactly what it would find were they
-// indexed. The store indexes what is noted when it closes (destructor,
-// move-assignment, Open of another file) and when asked (IndexNoted); a
-// program killed before that leaves the records noted, to be indexed by the
-// next batch on the file.
+// its own, and the larger the batch the less each record costs. A search
+// reads the noted records one by one by the rule the index matches with, so
+// it finds exactly what it would find were they indexed. Closing the store
+// indexes nothing: the records it leaves noted, fewer than a batch, wait for
+// the next batch on the file (as those of a program killed before its batch
+// do), so that a run ends without a last small batch; IndexNoted indexes
+// them when asked.
 //
 // Thread rule: one HistoryStore per thread (or guarded by the caller), and
 // destroyed when no other thread is using it (it writes as it closes); two
@@ -111,11 +112,10 @@ class HistoryStore {
 
   // Records noted as not yet in the text index that Record brings into it
   // together.
-  static constexpr std::int64_t kTextIndexBatch = 64;
+  static constexpr std::int64_t kTextIndexBatch = 256;
 
   HistoryStore() = default;
-  // Indexes the noted records (as IndexNoted, its failure left unsaid: they
-  // stay noted), then closes the file.
+  // Closes the file; the records noted for the text index stay noted.
   ~HistoryStore();
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;

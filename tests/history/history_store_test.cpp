@@ -657,11 +657,12 @@ void ExpectSearchesFindWhatReadingFinds(HistoryStore& store, const std::string& 
 }
 
 // A record is noted for the text index when it is recorded, and indexed
-// with the others when kTextIndexBatch are noted, or when the store closes
-// or is asked to. Searches find the same at every moment: all records
-// noted, some indexed and some noted, all indexed, and in a copy of the
-// file made while records were noted (as a program killed before its
-// batch leaves it), before and after that copy's store indexes them.
+// with the others when kTextIndexBatch are noted, or when the store is
+// asked to; closing the store leaves them noted. Searches find the same at
+// every moment: all records noted, some indexed and some noted, all
+// indexed, and in a copy of the file made while records were noted (as a
+// program killed before its batch leaves it), before and after that copy's
+// store indexes them.
 TEST(HistoryStore, SearchesFindTheSameBeforeAndAfterRecordsAreIndexed) {
   TempFolder dir;
   const std::string path = dir.File("h.sqlite3"), copy = dir.File("copy.sqlite3");
@@ -695,12 +696,14 @@ TEST(HistoryStore, SearchesFindTheSameBeforeAndAfterRecordsAreIndexed) {
     ExpectSearchesFindWhatReadingFinds(reopened, copy);
   }
   {
-    SCOPED_TRACE("the copy after its store closed");
+    SCOPED_TRACE("the copy after its store closed, then indexed");
     Database copyDb = Connection(copy);
-    EXPECT_EQ(NotedIn(copyDb), 0);
-    EXPECT_EQ(IndexCheck(copyDb), "");
+    EXPECT_EQ(NotedIn(copyDb), kAll - HistoryStore::kTextIndexBatch);
     HistoryStore reopened;
     ASSERT_TRUE(reopened.Open(copy)) << reopened.Error();
+    ASSERT_TRUE(reopened.IndexNoted()) << reopened.Error();
+    EXPECT_EQ(NotedIn(copyDb), 0);
+    EXPECT_EQ(IndexCheck(copyDb), "");
     ExpectSearchesFindWhatReadingFinds(reopened, copy);
   }
   {
