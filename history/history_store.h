@@ -32,8 +32,8 @@
 // them when asked.
 //
 // Thread rule: one HistoryStore per thread (or guarded by the caller), and
-// destroyed when no other thread is using it (it writes as it closes); two
-// stores on one file, in one process or two, are safe.
+// destroyed when no other thread is using it; two stores on one file, in one
+// process or two, are safe.
 #pragma once
 
 #include <cstddef>
