@@ -119,7 +119,10 @@ class BatchPageTest final : public WindowTest {
     }
     Click(run);
     QTRY_VERIFY_WITH_TIMEOUT(HitsOf(kStalled) == 1, kRunBoundMs);
-    QVERIFY(TextOf(*window_, "透明标签19").startsWith(QStringLiteral("正在查询 31/50")));
+    // The request reaches the server from the engine's thread; the status
+    // line follows once the window has taken the engine's report of it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        TextOf(*window_, "透明标签19").startsWith(QStringLiteral("正在查询 31/50")), kRunBoundMs);
     QCOMPARE(run->text(), QStringLiteral("停止"));
     Click(run);
     QVERIFY(WaitForRunToEnd(*window_, kCancelBoundMs));
