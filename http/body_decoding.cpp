@@ -8,6 +8,7 @@
 
 #include "http/utf8_page.h"
 #include "regex/regex.h"
+#include "text/ascii.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
 
@@ -49,18 +50,6 @@ bool IsWordByte(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-// Whether the ASCII word at text[at..] equals lower (lower-case letters and
-// punctuation), letters in either case.
-bool AsciiWordAt(std::string_view text, std::size_t at, std::string_view lower) {
-  if (at > text.size() || text.size() - at < lower.size()) return false;
-  for (std::size_t i = 0; i < lower.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[at + i]);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    if (c != static_cast<unsigned char>(lower[i])) return false;
-  }
-  return true;
-}
-
 // The meta-charset pattern's first match read byte by byte, trying its
 // start positions and its lazy repeat in the order the pattern does, for a
 // text that holds only ASCII wherever the reading goes. nullopt as soon as
@@ -74,14 +63,14 @@ std::optional<Text> AsciiDeclaredCharset(std::string_view text) {
   for (std::size_t start = 0; start < text.size(); ++start) {
     // No byte of a character beyond ASCII is '<', so only the pattern's
     // own first character needs looking at here.
-    if (text[start] != '<' || !AsciiWordAt(text, start, "<meta")) continue;
+    if (text[start] != '<' || !StartsWithAsciiWord(text, start, "<meta")) continue;
     // ".+?" takes at least one character, never a line break.
     for (std::size_t at = start + 5; at < text.size(); ++at) {
       const unsigned char c = byteAt(at);
       if (c >= 0x80) return std::nullopt;
       if (c == '\n' || c == '\r') break;
       const std::size_t name = at + 1;
-      if (!AsciiWordAt(text, name, "charset=")) continue;
+      if (!StartsWithAsciiWord(text, name, "charset=")) continue;
       const std::size_t value = name + 8;
       // "[^\w]?" takes one non-word character when the capture can follow
       // it, otherwise none; "([-\w]+)" then takes all it can.

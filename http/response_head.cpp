@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+
 namespace gavrel {
 namespace {
 
 constexpr std::string_view kCrlf = "\r\n";
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ Text StatusTextOf(std::string_view responseHeaders) {
 bool StartsWithAsciiNoCase(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), line.begin(),
-                    [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+                    [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 std::string_view TrimSpaceBytes(std::string_view line) {

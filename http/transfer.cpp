@@ -2,12 +2,12 @@
 #include "http/transfer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
 
 namespace gavrel {
 namespace {
@@ -18,14 +18,6 @@ constexpr auto kSlice = std::chrono::milliseconds(50);
 // A Content-Length is only a hint for reserving; a server that claims more
 // than this gets its body grown as it arrives instead.
 constexpr std::uint64_t kMaxReserve = 64u << 20;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 std::string_view TrimLeft(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -117,7 +109,7 @@ bool OnHeaderLine(Collector& c, std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (!c.inHead) {
     // Trailers of a chunked body are not part of the header block.
-    if (!StartsWithNoCase(line, "HTTP/")) return true;
+    if (!StartsWithAsciiWord(line, 0, "http/")) return true;
     c.StartResponse();
     c.status = ParseStatus(line);
   }
@@ -139,7 +131,7 @@ bool OnHeaderLine(Collector& c, std::string_view line) {
     c.TellResponse();
     return true;
   }
-  if (StartsWithNoCase(line, "Location:")) {
+  if (StartsWithAsciiWord(line, 0, "location:")) {
     // curl goes by the first Location with a value; an empty one is no
     // redirect, and without another the 3xx is the final answer.
     std::string_view target = TrimRight(TrimLeft(line.substr(9)));
@@ -148,9 +140,9 @@ bool OnHeaderLine(Collector& c, std::string_view line) {
     c.location.assign(target);
     char* current = nullptr;
     curl_easy_getinfo(c.easy, CURLINFO_EFFECTIVE_URL, &current);
-    c.refusedDowngrade = current != nullptr && StartsWithNoCase(current, "https:") &&
-                         StartsWithNoCase(target, "http:");
-  } else if (StartsWithNoCase(line, "Content-Length:")) {
+    c.refusedDowngrade = current != nullptr && StartsWithAsciiWord(current, 0, "https:") &&
+                         StartsWithAsciiWord(target, 0, "http:");
+  } else if (StartsWithAsciiWord(line, 0, "content-length:")) {
     std::string_view value = TrimLeft(line.substr(15));
     std::uint64_t length = 0;
     std::from_chars(value.data(), value.data() + value.size(), length);

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "http/utf8_wide.h"
-#include "text/codepage.h"
+#include "text/ascii.h"
 #include "text/gb_codec.h"
 
 namespace gavrel {
@@ -38,6 +38,7 @@ namespace detail {
 
 class BmpTable {
  public:
+  // The process's one table, built on first use (thread-safe); never null.
   static const BmpTable* Get() {
     static const std::unique_ptr<BmpTable> table = Build();
     return table.get();
@@ -193,8 +194,9 @@ enum class Step { kGoOn, kZero, kFail, kShort };
 // kFail on a sequence iconv must see, kShort (p at its lead byte) on a
 // sequence that stop cuts short. Inlined into DecodeSlice, whose local
 // copies p and o then are, so they stay in registers.
-[[gnu::always_inline]] inline Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p, const unsigned char* sliceEnd,
-                     const unsigned char* stop, char*& o) {
+[[gnu::always_inline]] inline Step DecodeSliceFrom(const BmpTable& table, const unsigned char*& p,
+                                                   const unsigned char* sliceEnd,
+                                                   const unsigned char* stop, char*& o) {
   while (p < sliceEnd) {
     if (stop - p >= 16 && PlainAsciiWord(p)) {
       std::memcpy(o, p, 8);
@@ -287,23 +289,11 @@ unsigned SequenceLength(unsigned char lead) {
 }  // namespace
 
 bool IsUtf8Name(std::string_view charset) {
-  auto folded = [](std::string_view s, std::string_view lower) {
-    if (s.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      char c = s[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != lower[i]) return false;
-    }
-    return true;
-  };
-  return folded(charset, "utf-8") || folded(charset, "utf8");
+  return (charset.size() == 5 && StartsWithAsciiWord(charset, 0, "utf-8")) ||
+         (charset.size() == 4 && StartsWithAsciiWord(charset, 0, "utf8"));
 }
 
 Utf8PageDecoder::Utf8PageDecoder(std::size_t expected) : table_(BmpTable::Get()) {
-  if (table_ == nullptr) {
-    state_ = State::kFailed;
-    return;
-  }
   // Chinese text shrinks (three bytes become two); markup keeps its size.
   // A page that grows is appended to beyond this.
   out_.reserve(expected);

@@ -29,8 +29,7 @@ class BmpTable;  // the mapping table, built once
 // The body's UTF-8 decoded into Text, ending before the first zero byte.
 // Empty optional (decode with iconv instead) when the body before its first
 // zero byte holds a malformed sequence (overlong forms and surrogates
-// included), a character GB18030 lacks, or when the mapping table could not
-// be built.
+// included) or a character GB18030 lacks.
 [[nodiscard]] std::optional<Text> DecodeUtf8Page(const Bytes& body);
 
 // The same decoding, piece by piece as a body arrives: Finish gives what

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace gavrel {
 namespace {
 
@@ -24,16 +26,6 @@ bool IsHostChar(char c) {
   return IsLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' || c == '@';
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
-  if (at > text.size() || text.size() - at < word.size()) return false;
-  for (std::size_t k = 0; k < word.size(); ++k) {
-    if (Lower(text[at + k]) != word[k]) return false;
-  }
-  return true;
-}
-
 // A character no address holds: white space and control characters, any
 // byte beyond ASCII, quotes, angle brackets and the backslash.
 bool EndsAddress(char c) {
@@ -47,8 +39,9 @@ bool EndsAddress(char c) {
 std::size_t BodyEnd(std::string_view text, std::size_t from) {
   std::size_t i = from;
   while (i < text.size() && !EndsAddress(text[i])) {
-    if (text[i] == '&' && (StartsWithNoCase(text, i, "&quot;") ||
-                           StartsWithNoCase(text, i, "&lt;") || StartsWithNoCase(text, i, "&gt;"))) {
+    if (text[i] == '&' && (StartsWithAsciiWord(text, i, "&quot;") ||
+                           StartsWithAsciiWord(text, i, "&lt;") ||
+                           StartsWithAsciiWord(text, i, "&gt;"))) {
       break;
     }
     ++i;
@@ -105,7 +98,7 @@ std::vector<FoundWebAddress> FindWebAddresses(std::string_view text) {
     bool bare = false;
     if (text.substr(runEnd, kSchemeMark.size()) == kSchemeMark) {
       bodyStart = runEnd + kSchemeMark.size();
-    } else if (!IsHostChar(previous) && StartsWithNoCase(text, i, kBareHost)) {
+    } else if (!IsHostChar(previous) && StartsWithAsciiWord(text, i, kBareHost)) {
       bodyStart = i + kBareHost.size();
       bare = true;
     }
